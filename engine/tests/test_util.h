@@ -19,8 +19,7 @@ namespace glossmark::testing {
 inline syntax::TokenStream lex_ok(std::string_view source) {
   auto result = syntax::lex(source);
   if (!result.ok()) {
-    ADD_FAILURE() << "lex failed: " << result.error().message << "\n"
-                  << source;
+    ADD_FAILURE() << "lex failed: " << result.error().message << "\n" << source;
     return {};
   }
   return std::move(result).value();

@@ -67,8 +67,8 @@ class Abort {
 
 // Checks an internal contract that no input can break; raises the abort
 // channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)               \
-  do {                                           \
+#define GLOSSMARK_CHECK(cond, why)                     \
+  do {                                                 \
     if (!(cond)) ::glossmark::syntax::abort_with(why); \
   } while (false)
 
@@ -76,10 +76,10 @@ class Abort {
 // enclosing function, otherwise binds the value to `var`.
 #define GLOSSMARK_TRY_CONCAT_INNER(a, b) a##b
 #define GLOSSMARK_TRY_CONCAT(a, b) GLOSSMARK_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TRY(var, expr)                                        \
-  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);            \
-  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())                \
-    return GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error();         \
+#define GLOSSMARK_TRY(var, expr)                                \
+  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);    \
+  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())        \
+    return GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error(); \
   var = std::move(GLOSSMARK_TRY_CONCAT(try_result_, __LINE__)).value()
 
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_
