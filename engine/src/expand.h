@@ -27,9 +27,9 @@ syntax::Result<syntax::TokenStream> impl_enum(const syntax::DeriveInput& input,
 // `impl<..> ::core::fmt::Display for Name<..> where .. { fn fmt(&self,
 // formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { body } }`,
 // shared by structs and enums.
-syntax::TokenStream implementation_frame(const syntax::DeriveInput& input,
-                                         const syntax::WhereClause& where_clause,
-                                         syntax::TokenStream body);
+syntax::TokenStream implementation_frame(
+    const syntax::DeriveInput& input, const syntax::WhereClause& where_clause,
+    syntax::TokenStream body);
 
 }  // namespace glossmark
 

@@ -35,8 +35,7 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(
     const std::vector<const syntax::TypeParam*>& type_params);
 void ensure_display_in_where_clause_for_type(syntax::WhereClause& where_clause,
                                              syntax::TokenTree ident);
-void add_display_constraint_to_type_predicate(
-    syntax::TypePredicate& predicate);
+void add_display_constraint_to_type_predicate(syntax::TypePredicate& predicate);
 syntax::Path join_paths(const std::vector<std::string>& name_segments,
                         bool no_leading_colon);
 

@@ -37,7 +37,9 @@ struct Punctuated {
   bool trailing_punct() const {
     return !pairs.empty() && pairs.back().punct.has_value();
   }
-  void push_value(T value) { pairs.push_back({std::move(value), std::nullopt}); }
+  void push_value(T value) {
+    pairs.push_back({std::move(value), std::nullopt});
+  }
   void push_punct(TokenTree punct) { pairs.back().punct = std::move(punct); }
 };
 
@@ -75,7 +77,7 @@ struct PathArguments {
   // kParenthesized
   TokenTree paren;  // the group, children empty
   Punctuated<Type> inputs;
-  TokenStream arrow;  // `->` (two tokens) or empty
+  TokenStream arrow;         // `->` (two tokens) or empty
   std::vector<Type> output;  // zero or one type
 };
 
@@ -145,8 +147,8 @@ struct Type {
   // kInfer `_`; kMacro `!`. kBareFn keeps `for<..>`, `unsafe`, `extern`,
   // the ABI literal and `fn` here.
   TokenStream prefix;
-  std::optional<Lifetime> lifetime;    // kReference
-  std::optional<TokenTree> mutability; // kReference `mut`; kPtr `const`/`mut`
+  std::optional<Lifetime> lifetime;     // kReference
+  std::optional<TokenTree> mutability;  // kReference `mut`; kPtr `const`/`mut`
   std::optional<BoundLifetimes> bare_fn_lifetimes;  // kBareFn
 
   // kSlice, kArray, kTuple, kParen, kBareFn, kMacro, kGroup: the group.
@@ -155,8 +157,8 @@ struct Type {
   // kTuple: the elements, with `elem_commas` holding the separators.
   std::vector<Type> elems;
   std::vector<std::optional<TokenTree>> elem_commas;  // kTuple
-  TokenTree semi;     // kArray
-  TokenStream len;    // kArray: the length expression, verbatim
+  TokenTree semi;                                     // kArray
+  TokenStream len;         // kArray: the length expression, verbatim
   TokenStream macro_body;  // kMacro: the group's contents, verbatim
 
   Punctuated<BareFnArg> fn_inputs;  // kBareFn
@@ -176,8 +178,8 @@ struct Type {
 
 // `T` in a trait bound: `(?for<'a> Path)`.
 struct TraitBound {
-  std::optional<TokenTree> paren;   // `( ... )` around the bound, children empty
-  TokenStream modifier;             // `?`, `~const`, `const`, `async` or empty
+  std::optional<TokenTree> paren;  // `( ... )` around the bound, children empty
+  TokenStream modifier;            // `?`, `~const`, `const`, `async` or empty
   std::optional<BoundLifetimes> lifetimes;
   Path path;
 };
@@ -185,17 +187,17 @@ struct TraitBound {
 struct TypeParamBound {
   enum class Kind { kTrait, kLifetime, kOther };
   Kind kind = Kind::kTrait;
-  TraitBound trait;     // kTrait
-  Lifetime lifetime;    // kLifetime
-  TokenStream other;    // kOther (`use<'a, T>`...), verbatim
+  TraitBound trait;   // kTrait
+  Lifetime lifetime;  // kLifetime
+  TokenStream other;  // kOther (`use<'a, T>`...), verbatim
 };
 
 struct GenericArgument {
   enum class Kind { kLifetime, kType, kConst, kAssocType, kConstraint };
   Kind kind = Kind::kType;
-  Lifetime lifetime;               // kLifetime
-  std::vector<Type> ty;            // kType; kAssocType: the bound type
-  TokenStream const_expr;          // kConst: literal, `-lit` or a block
+  Lifetime lifetime;       // kLifetime
+  std::vector<Type> ty;    // kType; kAssocType: the bound type
+  TokenStream const_expr;  // kConst: literal, `-lit` or a block
   // kAssocType `Item<'a> = T`, kConstraint `Item: Bound`
   TokenTree ident;
   std::optional<PathArguments> assoc_args;
