@@ -48,7 +48,7 @@ TEST(Entry, UnionBecomesACompileErrorFromFirstTokenToLast) {
   EntryAnswer answer = call_entry(input);
   ASSERT_FALSE(answer.aborted);
   EXPECT_EQ(syntax::to_source(answer.tokens),
-            "::core::compile_error! { \"Unions are not supported\" }");
+            ":: core :: compile_error ! { \"Unions are not supported\" }");
   std::vector<syntax::SpanId> spans = syntax::spans_of(answer.tokens);
   ASSERT_EQ(spans.size(), 9u);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(spans[i], first) << i;
@@ -67,9 +67,10 @@ TEST(Entry, ParseErrorsBecomeCompileErrorsAtTheOffendingToken) {
 
 TEST(Entry, CopiedTokensKeepTheirInputSpans) {
   TokenStream input = testing::lex_ok("/// hi {a}\nstruct Named { a: u8 }");
-  // The doc attribute, then `struct`, the name and the field group.
-  const syntax::SpanId name_span = input[2].span;
-  const syntax::SpanId field_span = input[3].children[0].span;
+  // `#`, the doc attribute's brackets, `struct`, the name, the field group.
+  ASSERT_EQ(input.size(), 5u);
+  const syntax::SpanId name_span = input[3].span;
+  const syntax::SpanId field_span = input[4].children[0].span;
   EntryAnswer answer = call_entry(input);
   ASSERT_FALSE(answer.aborted) << answer.message;
   std::string text = syntax::to_source(answer.tokens);

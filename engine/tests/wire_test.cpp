@@ -44,7 +44,7 @@ TEST(Wire, KeepsSpacingAndRawIdentifiers) {
   EXPECT_EQ(decoded.value()[0].spacing, Spacing::kJoint);
   EXPECT_EQ(decoded.value()[1].spacing, Spacing::kAlone);
   EXPECT_TRUE(decoded.value()[2].raw);
-  EXPECT_EQ(to_source(decoded.value()), "::r#type");
+  EXPECT_EQ(to_source(decoded.value()), ":: r#type");
 }
 
 TEST(Wire, RefusesNestingPastTheLimitWithASpannedError) {
