@@ -1,0 +1,5 @@
+/**
+ * Pair of {0}
+ * and {1:>8}
+ */
+struct Pair(u8, u16);
