@@ -1,0 +1,327 @@
+#include "attr.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "syntax/literal.h"
+#include "syntax/parser.h"
+#include "syntax/token.h"
+#include "test_util.h"
+
+namespace glossmark {
+namespace {
+
+using syntax::SpanId;
+using syntax::TokenStream;
+using testing::parse_ok;
+
+constexpr const char* kOverrideAbort =
+    "#[glossmark(\"foo\")] must contain string arguments: ";
+constexpr const char* kNoArgumentList =
+    "expected attribute arguments in parentheses: #[glossmark(...)]";
+constexpr const char* kMultiLineAbort =
+    "Multi-line comments are disabled by default by glossmark. Please "
+    "consider using block doc comments (/** */) or adding the "
+    "#[ignore_extra_doc_attributes] attribute to your type next to the "
+    "derive.";
+constexpr const char* kMissingEnumDoc =
+    "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please "
+    "remove the attribute or add a doc comment to the enum itself.";
+
+// The abort message that `run` raises, or a marker when it returns.
+std::string abort_message(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const syntax::Abort& abort) {
+    return abort.message();
+  }
+  return "<no abort>";
+}
+
+// The message of a definition's own attributes, read with its own markers.
+std::optional<Display> read_message(const syntax::DeriveInput& input) {
+  auto result = AttrsHelper::new_(input.attrs).display(input.attrs);
+  EXPECT_TRUE(result.ok());
+  return result.ok() ? std::move(result).value() : std::nullopt;
+}
+
+TEST(Attrs, MarkersSwitchOnByBarePathWhateverFollows) {
+  struct Case {
+    const char* source;
+    bool ignore_extra;
+    bool prefix;
+  };
+  const Case cases[] = {
+      {"struct S;", false, false},
+      {"#[ignore_extra_doc_attributes] struct S;", true, false},
+      {"#[ignore_extra_doc_attributes(anything)] struct S;", true, false},
+      {"#[ignore_extra_doc_attributes = 1] struct S;", true, false},
+      {"#[a::ignore_extra_doc_attributes] struct S;", false, false},
+      {"#[::ignore_extra_doc_attributes] struct S;", false, false},
+      {"/// x\n#[prefix_enum_doc_attributes]\n#[prefix_enum_doc_attributes]\n"
+       "enum E {}",
+       false, true},
+      {"#[prefix_enum_doc_attributes] #[derive(Debug)] "
+       "#[ignore_extra_doc_attributes] enum E {}",
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    AttrsHelper helper = AttrsHelper::new_(parse_ok(c.source).attrs);
+    EXPECT_EQ(helper.ignore_extra_doc_attributes, c.ignore_extra);
+    EXPECT_EQ(helper.prefix_enum_doc_attributes, c.prefix);
+  }
+}
+
+TEST(Attrs, ReadsOverrideElseFirstDocAttribute) {
+  struct Case {
+    const char* source;
+    const char* value;    // null: no message
+    const char* written;  // null: any ordinary (non-raw) literal
+    const char* args;
+    SpanId span;
+  };
+  const Case cases[] = {
+      {"struct S;", nullptr, nullptr, "", 0},
+      {"#[derive(Debug)]\n#[ignore_extra_doc_attributes]\nstruct S;", nullptr,
+       nullptr, "", 0},
+      {"#[a::doc = \"x\"]\n#[a::glossmark(\"y\")]\nstruct S;", nullptr, nullptr,
+       "", 0},
+      {"/// Hello world \nstruct S;", "Hello world", nullptr, "", 2},
+      {"///\nstruct S;", "", nullptr, "", 2},
+      {"/**\n * First\n * Second\n */\nstruct S;", "First\nSecond", nullptr, "",
+       2},
+      {"/// **bold** text\nstruct S;", "bold** text", nullptr, "", 2},
+      {"/// code {0:?} of {name}\nstruct S;", "code {:?} of {}", nullptr,
+       ", _0 , name", 2},
+      {"/// a\n/// b\n#[ignore_extra_doc_attributes]\nstruct S;", "a", nullptr,
+       "", 2},
+      {"#[doc = \"failed with code {code}\"]\nstruct S;", "failed with code {}",
+       nullptr, ", code", 6},
+      {R"(#[doc = "\u{3000}\u{a0}x\u{2029}\u{85} "] struct S;)", "x", nullptr,
+       "", 6},
+      {"#[ignore_extra_doc_attributes]\n#[doc = \"first\"]\n#[doc(hidden)]\n"
+       "struct S;",
+       "first", nullptr, "", 9},
+      {"#[glossmark(\"foo\")]\n/// one\n/// two\nstruct S;", "foo", nullptr, "",
+       6},
+      {"#[glossmark(\"x\")]\n#[doc(hidden)]\nstruct S;", "x", nullptr, "", 6},
+      {"#[glossmark(\"first {x}\")]\n#[glossmark(42)]\nstruct S;", "first {}",
+       nullptr, ", x", 6},
+      {"#[glossmark(r\"raw\")] struct S;", "raw", "\"raw\"", "", 6},
+      {"#[glossmark(r\"raw {}\")] struct S;", "raw {}", "r\"raw {}\"", "", 6},
+      {"#[glossmark(\"a\\x41 {}\")] struct S;", "aA {}", "\"a\\x41 {}\"", "",
+       6},
+      {"#[glossmark[\"x\"]] struct S;", "x", nullptr, "", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::optional<Display> d = read_message(parse_ok(c.source));
+    if (c.value == nullptr) {
+      EXPECT_FALSE(d.has_value());
+      continue;
+    }
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(syntax::string_literal_value(d->fmt.text), std::string(c.value));
+    if (c.written != nullptr) {
+      EXPECT_EQ(d->fmt.text, c.written);
+    } else {
+      EXPECT_FALSE(syntax::is_raw_string_literal(d->fmt.text)) << d->fmt.text;
+    }
+    EXPECT_EQ(d->fmt.span, c.span);
+    EXPECT_EQ(syntax::to_source(d->args), c.args);
+    EXPECT_EQ(syntax::spans_of(d->args),
+              std::vector<SpanId>(d->args.size(), c.span));
+  }
+}
+
+TEST(Attrs, MalformedMessageAttributesAbortWithExactMessage) {
+  struct Case {
+    const char* source;
+    const char* message;  // null: the override abort with the parser's words
+  };
+  const std::string no_list = std::string(kOverrideAbort) + kNoArgumentList;
+  const Case cases[] = {
+      {"#[glossmark]\nstruct S;", no_list.c_str()},
+      {"#[glossmark = \"x\"]\nstruct S;", no_list.c_str()},
+      {"#[glossmark(\"a\", \"b\")]\nstruct S;", nullptr},
+      {"#[glossmark(42)]\nstruct S;", nullptr},
+      {"#[glossmark()]\nstruct S;", nullptr},
+      {"#[glossmark(b\"x\")]\nstruct S;", nullptr},
+      {"#[glossmark(42)]\n#[glossmark(\"ok\")]\nstruct S;", nullptr},
+      {"/// a\n/// b\nstruct S;", kMultiLineAbort},
+      {"#[doc = \"a\"]\n#[doc(hidden)]\nstruct S;", kMultiLineAbort},
+      {"#[doc(hidden)]\n/// a\nstruct S;", kMultiLineAbort},
+      {"#[doc(hidden)]\nstruct S;", "not implemented"},
+      {"#[ignore_extra_doc_attributes]\n#[doc(hidden)]\n/// a\nstruct S;",
+       "not implemented"},
+      {"#[doc = concat!(\"a\", \"b\")]\nstruct S;", "not implemented"},
+      {"#[doc]\nstruct S;", "not implemented"},
+      {"#[doc = b\"x\"]\nstruct S;", "not implemented"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    syntax::DeriveInput input = parse_ok(c.source);
+    std::string expected;
+    if (c.message != nullptr) {
+      expected = c.message;
+    } else {
+      const syntax::TokenTree& list = input.attrs.at(0).list;
+      auto parsed =
+          syntax::parse_single_string_literal(list.children, list.span);
+      ASSERT_FALSE(parsed.ok());
+      ASSERT_FALSE(parsed.error().message.empty());
+      expected = kOverrideAbort + parsed.error().message;
+    }
+    EXPECT_EQ(abort_message([&] { (void)read_message(input); }), expected);
+  }
+}
+
+TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
+  struct Case {
+    const char* source;
+    const char* emitted;
+    std::vector<SpanId> spans;
+  };
+  const Case cases[] = {
+      {"#[glossmark(\"plain\")] struct S;",
+       R"(before write ! (formatter , "plain"))",
+       {42, 0, 0, 0, 1, 0, 6}},
+      {"#[glossmark(\"a {x} {0}\")] struct S;",
+       R"(before write ! (formatter , "a {} {}" , x , _0))",
+       {42, 0, 0, 0, 1, 0, 6, 6, 6, 6, 6}},
+      {"#[glossmark(r\"{}\")] struct S;",
+       R"(before write ! (formatter , r"{}"))",
+       {42, 0, 0, 0, 1, 0, 6}},
+      {"/// {a}\nstruct S;",
+       R"(before write ! (formatter , "{}" , a))",
+       {42, 0, 0, 0, 1, 0, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::optional<Display> d = read_message(parse_ok(c.source));
+    ASSERT_TRUE(d.has_value());
+    TokenStream out{syntax::TokenTree::ident("before", 42)};
+    d->emit_tokens(out);
+    EXPECT_EQ(syntax::to_source(out), c.emitted);
+    EXPECT_EQ(syntax::spans_of(out), c.spans);
+  }
+}
+
+TEST(Attrs, VariantMessageFollowsEnumPrefixWhenMarked) {
+  struct Case {
+    const char* source;
+    const char* emitted;  // null: no message, or the abort below
+    const char* abort;
+  };
+  const Case cases[] = {
+      {"/// Parse error\n#[prefix_enum_doc_attributes]\n"
+       "enum E {\n  /// bad digit\n  A,\n}",
+       R"(write ! (formatter , "Parse error") ? ; )"
+       R"(write ! (formatter , ": ") ? ; write ! (formatter , "bad digit"))",
+       nullptr},
+      {"/// Parse error\nenum E {\n  /// bad digit\n  A,\n}",
+       R"(write ! (formatter , "bad digit"))", nullptr},
+      {"/// a\n/// b\nenum E {\n  /// v\n  A,\n}",
+       R"(write ! (formatter , "v"))", nullptr},
+      {"#[ignore_extra_doc_attributes]\n#[prefix_enum_doc_attributes]\n"
+       "/// a\n/// b\nenum E {\n  /// v\n  /// w\n  A,\n}",
+       R"(write ! (formatter , "a") ? ; )"
+       R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))",
+       nullptr},
+      {"/// E\n#[prefix_enum_doc_attributes]\nenum E { A }", nullptr, nullptr},
+      {"#[prefix_enum_doc_attributes]\nenum E {\n  /// v\n  A,\n}", nullptr,
+       kMissingEnumDoc},
+      {"#[prefix_enum_doc_attributes]\nenum E { A }", nullptr, kMissingEnumDoc},
+      {"/// a\n/// b\n#[prefix_enum_doc_attributes]\n"
+       "enum E { #[glossmark] A }",
+       nullptr, kMultiLineAbort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    syntax::DeriveInput input = parse_ok(c.source);
+    const auto& variant = std::get<syntax::DataEnum>(input.data).variants;
+    ASSERT_EQ(variant.size(), 1u);
+    const std::vector<syntax::Attribute>& variant_attrs =
+        variant.pairs[0].value.attrs;
+    AttrsHelper helper = AttrsHelper::new_(input.attrs);
+    std::optional<VariantDisplay> messages;
+    std::string aborted = abort_message([&] {
+      auto result = helper.display_with_input(input.attrs, variant_attrs);
+      ASSERT_TRUE(result.ok());
+      messages = std::move(result).value();
+    });
+    EXPECT_EQ(aborted, c.abort != nullptr ? c.abort : "<no abort>");
+    if (c.emitted == nullptr) {
+      EXPECT_FALSE(messages.has_value());
+      continue;
+    }
+    ASSERT_TRUE(messages.has_value());
+    TokenStream out;
+    messages->emit_tokens(out);
+    EXPECT_EQ(syntax::to_source(out), c.emitted);
+  }
+}
+
+TEST(Attrs, PrefixedVariantCallsKeepSourceSpansOfBothMessages) {
+  syntax::DeriveInput input = parse_ok(
+      "#[prefix_enum_doc_attributes]\n#[glossmark(\"Override {0}\")]\n"
+      "enum E { #[glossmark(\"v\")] A(u8) }");
+  const auto& variant = std::get<syntax::DataEnum>(input.data).variants;
+  auto result =
+      AttrsHelper::new_(input.attrs)
+          .display_with_input(input.attrs, variant.pairs[0].value.attrs);
+  ASSERT_TRUE(result.ok());
+  ASSERT_TRUE(result.value().has_value());
+  TokenStream out;
+  result.value()->emit_tokens(out);
+  EXPECT_EQ(syntax::to_source(out),
+            R"(write ! (formatter , "Override {}" , _0) ? ; )"
+            R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))");
+  // The override literals sit at 9 (enum) and 17 (variant); `formatter` is at
+  // the mixed site, every other made token at the call site.
+  EXPECT_EQ(syntax::spans_of(out),
+            (std::vector<SpanId>{0, 0, 0, 1, 0, 9, 9, 9,  //
+                                 0, 0,                    //
+                                 0, 0, 0, 1, 0, 0,        //
+                                 0, 0,                    //
+                                 0, 0, 0, 1, 0, 17}));
+}
+
+TEST(DocText, CleansEveryLineThenTheWhole) {
+  const std::string all_white_space =
+      u8"\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
+      u8"\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000";
+  struct Case {
+    std::string input;
+    std::string cleaned;
+  };
+  const Case cases[] = {
+      {" Hello world ", "Hello world"},
+      {"", ""},
+      {"\n * First\n * Second\n ", "First\nSecond"},
+      {"**bold** text", "bold** text"},
+      {"*  * item", "* item"},
+      {"\t*\t**x ", "**x"},
+      {" a\r\n b\r\n", "a\nb"},
+      {"a\n\n  b", "a\n\nb"},
+      {"a\n*\nb", "a\n\nb"},
+      {"\n\n a \n \n", "a"},
+      {all_white_space + "x" + all_white_space, "x"},
+      {all_white_space + "*" + all_white_space + "x", "x"},
+      {u8"\u200bx\u200b", u8"\u200bx\u200b"},
+      {"x\x1c\x1f", "x\x1c\x1f"},
+      {u8"\u00e9 ", u8"\u00e9"},
+      {"\xff x \xe2\x80", "\xff x \xe2\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(clean_doc_text(c.input), c.cleaned);
+  }
+}
+
+}  // namespace
+}  // namespace glossmark
