@@ -1,23 +1,226 @@
-//! `#[derive(Display)]` from doc comments.
+//! `#[derive(Display)]` that turns doc comments into `Display` messages.
+//!
+//! The doc comment of a struct, or of each variant of an enum, becomes the
+//! text that the value prints. Fields are named inside braces, and the derive
+//! rewrites them into ordinary `write!` arguments, so every format
+//! specification of [`core::fmt`] works. The derive is written in C++17 and
+//! compiled by the crate's build script: the crate has no dependencies, and
+//! building it needs a C++17 compiler (`c++`, or the one named by `$CXX`).
+//!
+//! # Structs
+//!
+//! The struct's doc comment is its message. `{name}` prints a named field,
+//! `{0}`, `{1}`, … print positional fields, and a format specification may
+//! follow the name as usual: `{name:?}`, `{0:>8}`.
 //!
 //! ```
 //! use glossmark::Display;
 //!
-//! /// failed with code {code}
+//! /// failed to open {path}: error code {code}
 //! #[derive(Display)]
-//! struct Failure {
+//! struct OpenError {
+//!     path: String,
 //!     code: i32,
 //! }
 //!
-//! assert_eq!(Failure { code: 42 }.to_string(), "failed with code 42");
+//! /// {0} is not a valid port
+//! #[derive(Display)]
+//! struct InvalidPort(u32);
+//!
+//! /// unexpected {found:?} at column {column:>3}
+//! #[derive(Display)]
+//! struct Unexpected {
+//!     found: char,
+//!     column: usize,
+//! }
+//!
+//! let open = OpenError { path: "/etc/app.toml".into(), code: 13 };
+//! assert_eq!(open.to_string(), "failed to open /etc/app.toml: error code 13");
+//! assert_eq!(InvalidPort(70000).to_string(), "70000 is not a valid port");
+//! let unexpected = Unexpected { found: '}', column: 7 };
+//! assert_eq!(unexpected.to_string(), "unexpected '}' at column   7");
+//! ```
+//!
+//! `{{` and `}}` print a brace. A message that the shorthand cannot read as a
+//! whole (one that also holds `{}` or `{:?}`, say) is handed to `write!` as
+//! written, and rustc reports any problem with it at the doc comment. A
+//! struct without a doc comment gets no implementation.
+//!
+//! # Enums
+//!
+//! Each variant prints its own doc comment, which may name the variant's
+//! fields. Every variant needs one; the enum's own comment is not read.
+//!
+//! ```
+//! use glossmark::Display;
+//!
+//! /// Errors of the configuration loader.
+//! #[derive(Display)]
+//! enum ConfigError {
+//!     /// the configuration file is empty
+//!     Empty,
+//!     /// unknown key {0:?}
+//!     UnknownKey(String),
+//!     /// key {key} expects {expected}
+//!     WrongType { key: String, expected: &'static str },
+//! }
+//!
+//! assert_eq!(ConfigError::Empty.to_string(), "the configuration file is empty");
+//! assert_eq!(ConfigError::UnknownKey("colour".into()).to_string(), "unknown key \"colour\"");
+//! let wrong = ConfigError::WrongType { key: "port".into(), expected: "an integer" };
+//! assert_eq!(wrong.to_string(), "key port expects an integer");
+//! ```
+//!
+//! With `#[prefix_enum_doc_attributes]` the enum's doc comment comes first,
+//! followed by `": "` and the variant's message:
+//!
+//! ```
+//! use glossmark::Display;
+//!
+//! /// Parse error
+//! #[derive(Display)]
+//! #[prefix_enum_doc_attributes]
+//! enum ParseError {
+//!     /// bad digit
+//!     BadDigit,
+//!     /// number too large for {0} bits
+//!     Overflow(u32),
+//! }
+//!
+//! assert_eq!(ParseError::BadDigit.to_string(), "Parse error: bad digit");
+//! assert_eq!(ParseError::Overflow(64).to_string(), "Parse error: number too large for 64 bits");
+//! ```
+//!
+//! # Overrides and longer doc comments
+//!
+//! `#[glossmark("...")]` on a struct, an enum or a variant replaces the doc
+//! comment as the message (a raw string `r"..."` works too), so the doc
+//! comment is free to document the type:
+//!
+//! ```
+//! use glossmark::Display;
+//!
+//! /// Returned when the peer hangs up in the middle of a reply.
+//! ///
+//! /// The request may or may not have been applied.
+//! #[derive(Display)]
+//! #[glossmark("connection closed after {received} of {expected} bytes")]
+//! struct ConnectionClosed {
+//!     received: usize,
+//!     expected: usize,
+//! }
+//!
+//! let closed = ConnectionClosed { received: 512, expected: 2048 };
+//! assert_eq!(closed.to_string(), "connection closed after 512 of 2048 bytes");
+//! ```
+//!
+//! Without an override, a message is one `///` line or one block doc comment
+//! `/** ... */`. Several `///` lines stop the derive with an error, unless
+//! the type carries `#[ignore_extra_doc_attributes]` (for a variant: the
+//! enum); then the first line is the message and the rest is documentation.
+//! A block doc comment is cleaned line by line: white space trimmed, a
+//! leading run of `*` removed, the lines joined with `\n`.
+//!
+//! ```
+//! use glossmark::Display;
+//!
+//! /// request timed out after {0} ms
+//! ///
+//! /// The timeout can be changed with `--timeout`.
+//! #[derive(Display)]
+//! #[ignore_extra_doc_attributes]
+//! struct Timeout(u64);
+//!
+//! /**
+//!  * disk full
+//!  * free some space and retry
+//!  */
+//! #[derive(Display)]
+//! struct DiskFull;
+//!
+//! assert_eq!(Timeout(2500).to_string(), "request timed out after 2500 ms");
+//! assert_eq!(DiskFull.to_string(), "disk full\nfree some space and retry");
+//! ```
+//!
+//! # Generics
+//!
+//! A type parameter that has no trait bound of its own is required to be
+//! `Display` by the implementation; one with any bound gets nothing added.
+//!
+//! ```
+//! use glossmark::Display;
+//!
+//! /// expected {expected}, got {actual}
+//! #[derive(Display)]
+//! struct Mismatch<T> {
+//!     expected: T,
+//!     actual: T,
+//! }
+//!
+//! assert_eq!(Mismatch { expected: 4, actual: 5 }.to_string(), "expected 4, got 5");
+//! ```
+//!
+//! # Errors
+//!
+//! Unions are refused with "Unions are not supported":
+//!
+//! ```compile_fail
+//! use glossmark::Display;
+//!
+//! /// bits
+//! #[derive(Display)]
+//! union Bits {
+//!     int: u32,
+//!     float: f32,
+//! }
+//! ```
+//!
+//! An enum whose variants have no doc comments is refused with "Missing doc
+//! comments"; one where only some lack one gets "missing doc comment" on the
+//! first of those:
+//!
+//! ```compile_fail
+//! use glossmark::Display;
+//!
+//! #[derive(Display)]
+//! enum Status {
+//!     /// ready
+//!     Ready,
+//!     Busy,
+//! }
+//! ```
+//!
+//! A field named in a message must exist, or rustc reports it at the doc
+//! comment:
+//!
+//! ```compile_fail
+//! use glossmark::Display;
+//!
+//! /// no such field: {missing}
+//! #[derive(Display)]
+//! struct Broken {
+//!     present: u8,
+//! }
 //! ```
 
 extern crate proc_macro;
 
 use proc_macro::TokenStream;
 
-/// Implements `::core::fmt::Display` for a struct or enum from its doc
-/// comments (or a `#[glossmark("...")]` override); see the crate docs.
+/// Derives `::core::fmt::Display` for a struct or an enum from doc comments.
+///
+/// A struct prints its doc comment, an enum the doc comment of the variant
+/// that the value holds; `{field}` and `{0}` in a message print fields.
+/// Helper attributes:
+///
+/// - `#[glossmark("...")]` on a struct, enum or variant: the message, in
+///   place of the doc comment;
+/// - `#[ignore_extra_doc_attributes]` on the struct or enum: several `///`
+///   lines are allowed, and the first is the message;
+/// - `#[prefix_enum_doc_attributes]` on an enum: each variant prints the
+///   enum's message, `": "` and its own message.
+///
+/// See the [crate documentation](crate) for the details.
 #[proc_macro_derive(
     Display,
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, glossmark)
@@ -42,6 +245,8 @@ mod bridge {
     /// Span numbers 0 and 1 stand for the call site and the mixed site; input
     /// token `k` (pre-order) carries `k + FIRST_INPUT_SPAN`.
     const FIRST_INPUT_SPAN: u32 = 2;
+    /// Set on a span number: that span's location, resolved at the call site.
+    const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
     #[repr(C)]
     #[derive(Clone, Copy)]
@@ -133,7 +338,10 @@ mod bridge {
     }
 
     fn to_u32(n: usize) -> u32 {
-        u32::try_from(n).expect("derive input too large")
+        match u32::try_from(n) {
+            Ok(n) if n < RESOLVED_AT_CALL_SITE => n,
+            _ => panic!("derive input too large"),
+        }
     }
 
     fn push_record(out: &mut Encoded, kind: u8, detail: u8, text: &str, span: Span) -> usize {
@@ -195,6 +403,9 @@ mod bridge {
 
     impl<'a> Decoder<'a> {
         fn span(&self, id: u32) -> Span {
+            if id & RESOLVED_AT_CALL_SITE != 0 {
+                return self.span(id & !RESOLVED_AT_CALL_SITE).resolved_at(Span::call_site());
+            }
             match id {
                 0 => Span::call_site(),
                 1 => Span::mixed_site(),

@@ -112,7 +112,8 @@ TokenTree positional_binding(std::size_t index) {
 }
 
 // `{ a, b }` for named fields, `(_0, _1)` for positional ones, nothing for
-// a unit shape. Every field is bound; the named fields keep their spans.
+// a unit shape. Every field is bound. A named field keeps its location but
+// binds as at the call site, where the message's arguments resolve too.
 std::optional<TokenTree> fields_pattern(const syntax::Fields& fields) {
   if (fields.kind == syntax::Fields::Kind::kUnit) return std::nullopt;
   const bool named = fields.kind == syntax::Fields::Kind::kNamed;
@@ -122,7 +123,9 @@ std::optional<TokenTree> fields_pattern(const syntax::Fields& fields) {
     const syntax::Field& field = fields.fields.pairs[i].value;
     if (named) {
       GLOSSMARK_CHECK(field.ident.has_value(), "named field without a name");
-      bindings.push_back(*field.ident);
+      TokenTree binding = *field.ident;
+      binding.span = syntax::resolved_at_call_site(binding.span);
+      bindings.push_back(std::move(binding));
     } else {
       bindings.push_back(positional_binding(i));
     }

@@ -48,7 +48,8 @@ std::optional<std::string> take_field_name(std::string_view& rest) {
   return std::nullopt;
 }
 
-// Turns every `{name` into `{` plus an argument `, name` at `span`. Gives
+// Turns every `{name` into `{` plus an argument `, name` at `span` (the name
+// resolving as the derive's field bindings do). Gives
 // nothing when some placeholder is not field shorthand, so that the message
 // is emitted exactly as written.
 std::optional<Rewritten> rewrite_shorthand(std::string_view text,
@@ -74,7 +75,8 @@ std::optional<Rewritten> rewrite_shorthand(std::string_view text,
     if (!name || rest.empty()) return std::nullopt;
     result.args.push_back(
         syntax::TokenTree::punct(',', syntax::Spacing::kAlone, span));
-    result.args.push_back(syntax::TokenTree::ident(*name, span));
+    result.args.push_back(
+        syntax::TokenTree::ident(*name, syntax::resolved_at_call_site(span)));
   }
 }
 

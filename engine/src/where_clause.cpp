@@ -172,6 +172,13 @@ void add_display_constraint_to_type_predicate(TypePredicate& predicate) {
   if (!bounds.empty() && !bounds.trailing_punct()) {
     bounds.push_punct(TokenTree::punct('+'));
   }
+  // The copied `:` of `T:,` or `+` of `T: 'a +,` is joint in the source;
+  // left joint, it would glue onto the `::` of the new path.
+  if (bounds.empty()) {
+    predicate.colon.spacing = syntax::Spacing::kAlone;
+  } else {
+    bounds.pairs.back().punct->spacing = syntax::Spacing::kAlone;
+  }
   bounds.push_value(std::move(bound));
 }
 

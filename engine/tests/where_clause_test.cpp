@@ -56,6 +56,10 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
       {"<T> where T: 'static", "where T: 'static + ::core::fmt::Display"},
       {"<'a, T> where T: 'a +", "where T: 'a + ::core::fmt::Display"},
       {"<T> where T:", "where T: ::core::fmt::Display"},
+      // The source's `:` and `+` are joint before `,`: they must not glue
+      // onto the new `::`.
+      {"<T> where T:,", "where T: ::core::fmt::Display,"},
+      {"<'a, T> where T: 'a +,", "where T: 'a + ::core::fmt::Display,"},
       {"<'a, 'b, T> where T: 'a, T: 'b",
        "where T: 'a + ::core::fmt::Display, T: 'b"},
       {"<'a, T> where T: 'a, T: Clone", "where T: 'a, T: Clone"},

@@ -18,6 +18,16 @@ inline constexpr SpanId kCallSite = 0;   // where the derive was invoked
 inline constexpr SpanId kMixedSite = 1;  // macro_rules-like hygiene for locals
 inline constexpr SpanId kFirstInputSpan = 2;
 
+// Set on a span number to keep that span's location but resolve names as at
+// the call site. The derive's own bindings (field bindings, shorthand
+// arguments) carry it, so that a binding and its use meet whatever macro
+// context the definition's tokens came from, while errors still point at the
+// user's source.
+inline constexpr SpanId kResolvedAtCallSite = SpanId{1} << 31;
+constexpr SpanId resolved_at_call_site(SpanId span) {
+  return span | kResolvedAtCallSite;
+}
+
 enum class TokenKind : std::uint8_t { kIdent, kPunct, kLiteral, kGroup };
 enum class Spacing : std::uint8_t { kAlone, kJoint };
 enum class Delimiter : std::uint8_t {
