@@ -41,6 +41,18 @@ std::string abort_message(const std::function<void()>& run) {
   return "<no abort>";
 }
 
+// Span numbers one space apart; `6@call` is span 6's location resolving
+// names at the call site.
+std::string spans_text(const std::vector<SpanId>& spans) {
+  std::string out;
+  for (SpanId span : spans) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(span & ~syntax::kResolvedAtCallSite);
+    if ((span & syntax::kResolvedAtCallSite) != 0) out += "@call";
+  }
+  return out;
+}
+
 // The message of a definition's own attributes, read with its own markers.
 std::optional<Display> read_message(const syntax::DeriveInput& input) {
   auto result = AttrsHelper::new_(input.attrs).display(input.attrs);
@@ -133,8 +145,14 @@ TEST(Attrs, ReadsOverrideElseFirstDocAttribute) {
     }
     EXPECT_EQ(d->fmt.span, c.span);
     EXPECT_EQ(syntax::to_source(d->args), c.args);
-    EXPECT_EQ(syntax::spans_of(d->args),
-              std::vector<SpanId>(d->args.size(), c.span));
+    // Each `,` at the literal, each name at the literal resolved at the
+    // call site.
+    std::vector<SpanId> expected;
+    for (std::size_t i = 0; i < d->args.size(); ++i) {
+      expected.push_back(i % 2 == 0 ? c.span
+                                    : syntax::resolved_at_call_site(c.span));
+    }
+    EXPECT_EQ(spans_text(syntax::spans_of(d->args)), spans_text(expected));
   }
 }
 
@@ -184,21 +202,18 @@ TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
   struct Case {
     const char* source;
     const char* emitted;
-    std::vector<SpanId> spans;
+    const char* spans;
   };
   const Case cases[] = {
       {"#[glossmark(\"plain\")] struct S;",
-       R"(before write ! (formatter , "plain"))",
-       {42, 0, 0, 0, 1, 0, 6}},
+       R"(before write ! (formatter , "plain"))", "42 0 0 0 1 0 6"},
       {"#[glossmark(\"a {x} {0}\")] struct S;",
        R"(before write ! (formatter , "a {} {}" , x , _0))",
-       {42, 0, 0, 0, 1, 0, 6, 6, 6, 6, 6}},
+       "42 0 0 0 1 0 6 6 6@call 6 6@call"},
       {"#[glossmark(r\"{}\")] struct S;",
-       R"(before write ! (formatter , r"{}"))",
-       {42, 0, 0, 0, 1, 0, 6}},
-      {"/// {a}\nstruct S;",
-       R"(before write ! (formatter , "{}" , a))",
-       {42, 0, 0, 0, 1, 0, 2, 2, 2}},
+       R"(before write ! (formatter , r"{}"))", "42 0 0 0 1 0 6"},
+      {"/// {a}\nstruct S;", R"(before write ! (formatter , "{}" , a))",
+       "42 0 0 0 1 0 2 2 2@call"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -207,7 +222,7 @@ TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
     TokenStream out{syntax::TokenTree::ident("before", 42)};
     d->emit_tokens(out);
     EXPECT_EQ(syntax::to_source(out), c.emitted);
-    EXPECT_EQ(syntax::spans_of(out), c.spans);
+    EXPECT_EQ(spans_text(syntax::spans_of(out)), c.spans);
   }
 }
 
@@ -281,14 +296,15 @@ TEST(Attrs, PrefixedVariantCallsKeepSourceSpansOfBothMessages) {
   EXPECT_EQ(syntax::to_source(out),
             R"(write ! (formatter , "Override {}" , _0) ? ; )"
             R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))");
-  // The override literals sit at 9 (enum) and 17 (variant); `formatter` is at
-  // the mixed site, every other made token at the call site.
-  EXPECT_EQ(syntax::spans_of(out),
-            (std::vector<SpanId>{0, 0, 0, 1, 0, 9, 9, 9,  //
-                                 0, 0,                    //
-                                 0, 0, 0, 1, 0, 0,        //
-                                 0, 0,                    //
-                                 0, 0, 0, 1, 0, 17}));
+  // The override literals sit at 9 (enum) and 17 (variant), and `_0` at the
+  // enum's literal resolved at the call site; `formatter` is at the mixed
+  // site, every other made token at the call site.
+  EXPECT_EQ(spans_text(syntax::spans_of(out)),
+            "0 0 0 1 0 9 9 9@call "  //
+            "0 0 "                   //
+            "0 0 0 1 0 0 "           //
+            "0 0 "                   //
+            "0 0 0 1 0 17");
 }
 
 TEST(DocText, CleansEveryLineThenTheWhole) {

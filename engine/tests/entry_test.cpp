@@ -41,6 +41,22 @@ EntryAnswer call_entry(const TokenStream& input) {
   return answer;
 }
 
+// The spans of every identifier `text` in `tokens`, in pre-order.
+void collect_ident_spans(const TokenStream& tokens, const std::string& text,
+                         std::vector<syntax::SpanId>& out) {
+  for (const syntax::TokenTree& token : tokens) {
+    if (token.is_ident() && token.text == text) out.push_back(token.span);
+    if (token.is_group()) collect_ident_spans(token.children, text, out);
+  }
+}
+
+std::vector<syntax::SpanId> spans_of_ident(const TokenStream& tokens,
+                                           const std::string& text) {
+  std::vector<syntax::SpanId> out;
+  collect_ident_spans(tokens, text, out);
+  return out;
+}
+
 TEST(Entry, UnionBecomesACompileErrorFromFirstTokenToLast) {
   TokenStream input = testing::lex_ok("#[repr(C)] union U { a: u32, b: f32 }");
   const syntax::SpanId first = input.front().span;
@@ -77,7 +93,15 @@ TEST(Entry, CopiedTokensKeepTheirInputSpans) {
   EXPECT_NE(text.find("for Named"), std::string::npos) << text;
   std::vector<syntax::SpanId> spans = syntax::spans_of(answer.tokens);
   EXPECT_NE(std::find(spans.begin(), spans.end(), name_span), spans.end());
-  EXPECT_NE(std::find(spans.begin(), spans.end(), field_span), spans.end());
+  // The field's binding and the message's argument both come back resolved
+  // at the call site, at the field's and the doc literal's locations.
+  const syntax::SpanId literal_span = input[1].children[2].span;
+  ASSERT_EQ(input[1].children[2].text, "r\" hi {a}\"");
+  EXPECT_EQ(spans_of_ident(answer.tokens, "a"),
+            (std::vector<syntax::SpanId>{
+                syntax::resolved_at_call_site(field_span),
+                syntax::resolved_at_call_site(literal_span)}));
+  EXPECT_EQ(std::find(spans.begin(), spans.end(), field_span), spans.end());
 }
 
 TEST(Entry, AbortsComeBackAsMessagesNotCrashes) {

@@ -39,9 +39,16 @@ std::string implementation(const std::string& header, const std::string& body) {
 
 void write_spanned(const TokenStream& tokens, std::string& out);
 
+// `@N` for span N, `@N@call` for N's location resolved at the call site.
+std::string span_suffix(SpanId span) {
+  if (span == syntax::kCallSite) return "";
+  const bool at_call = (span & syntax::kResolvedAtCallSite) != 0;
+  return "@" + std::to_string(span & ~syntax::kResolvedAtCallSite) +
+         (at_call ? "@call" : "");
+}
+
 void write_spanned(const TokenTree& token, std::string& out) {
-  const std::string at =
-      token.span == syntax::kCallSite ? "" : "@" + std::to_string(token.span);
+  const std::string at = span_suffix(token.span);
   if (!token.is_group()) {
     out += (token.raw ? "r#" : "") + token.text + at;
     return;
@@ -65,8 +72,9 @@ void write_spanned(const TokenStream& tokens, std::string& out) {
   }
 }
 
-// Every token separated by one space, each followed by `@N` unless it
-// carries the call site; a group's span follows its opening delimiter.
+// Every token separated by one space, each followed by its span suffix
+// unless it carries the call site; a group's span follows its opening
+// delimiter.
 std::string spanned(const TokenStream& tokens) {
   std::string out;
   write_spanned(tokens, out);
@@ -260,18 +268,20 @@ TEST(StructExpansion, BindingsAndArgumentsKeepTheirLocations) {
   };
   const Case cases[] = {
       // `/// ..` 2, `struct` 3, `S` 4, `{}` 5, `a` 6, `:` 7, `u8` 8, `,` 9,
-      // `b` 10.
+      // `b` 10. Named bindings and arguments keep their locations but
+      // resolve at the call site, so they meet even when the definition
+      // came through a macro.
       {"/// Hi {a}\nstruct S { a: u8, b: u8 }",
-       "let Self { a@6 , b@10 } = self ; write ! ( formatter@1 , "
-       "\"Hi {}\"@2 ,@2 a@2 ) } }"},
+       "let Self { a@6@call , b@10@call } = self ; write ! ( formatter@1 , "
+       "\"Hi {}\"@2 ,@2 a@2@call ) } }"},
       {"/// {1}\nstruct S(u8, u8);",
        "let Self ( _0 , _1 ) = self ; write ! ( formatter@1 , \"{}\"@2 ,@2 "
-       "_1@2 ) } }"},
+       "_1@2@call ) } }"},
       // A field named like the parameter binds its own name, and the
       // write call still reaches the parameter.
       {"/// {formatter}\nstruct S { formatter: u8 }",
-       "let Self { formatter@6 } = self ; write ! ( formatter@1 , \"{}\"@2 "
-       ",@2 formatter@2 ) } }"},
+       "let Self { formatter@6@call } = self ; write ! ( formatter@1 , "
+       "\"{}\"@2 ,@2 formatter@2@call ) } }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -327,7 +337,7 @@ TEST(EnumExpansion, ArmsKeepTheInputLocations) {
       {"enum E {\n/// m\nV(u8),\n}",
        "{ # [ allow ( unused_variables ) ] match self { Self : : V@6 ( _0 ) "
        "= > { write ! ( formatter@1 , \"m\"@5 ) } , } } }"},
-      {"enum E {\n/// m\nC { x: u8 },\n}", "Self : : C@6 { x@8 } = > {"},
+      {"enum E {\n/// m\nC { x: u8 },\n}", "Self : : C@6 { x@8@call } = > {"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

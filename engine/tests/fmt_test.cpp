@@ -17,6 +17,9 @@ using syntax::TokenTree;
 
 constexpr SpanId kLiteralSpan = 7;
 constexpr SpanId kStaleSpan = 9;
+// Where a rewritten name lands: the literal's location, resolved at the call
+// site like the field bindings it names. Each `,` stays at the literal.
+constexpr SpanId kNameSpan = syntax::resolved_at_call_site(kLiteralSpan);
 
 // A record whose literal is written as `written`, holding a leftover
 // argument `, stale` so that tests see whether the pass replaced `args`.
@@ -56,6 +59,8 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("")", "", ""},
       {R"("tab\t{a}")", "tab\t{}", ", a"},
   };
+  ASSERT_EQ(kNameSpan & ~syntax::kResolvedAtCallSite, kLiteralSpan);
+  ASSERT_NE(kNameSpan & syntax::kResolvedAtCallSite, 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     Display d = record(c.written);
@@ -65,8 +70,11 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
     EXPECT_TRUE(d.fmt.is_literal());
     EXPECT_EQ(d.fmt.span, kLiteralSpan);
     EXPECT_EQ(syntax::to_source(d.args), c.args);
-    EXPECT_EQ(syntax::spans_of(d.args),
-              std::vector<SpanId>(d.args.size(), kLiteralSpan));
+    std::vector<SpanId> expected;
+    for (std::size_t i = 0; i < d.args.size(); ++i) {
+      expected.push_back(i % 2 == 0 ? kLiteralSpan : kNameSpan);
+    }
+    EXPECT_EQ(syntax::spans_of(d.args), expected);
   }
 }
 
