@@ -129,6 +129,8 @@ TEST(Parser, PrintsEveryDefinitionBackAsItsOwnTokens) {
       "__none__() struct S(__none__(u8), __none__(pub(crate)) u8, __none__() "
       "u8);",
       "enum E { A = __none__(1 + 2), B = __none__(X), }",
+      "struct S<__none__('a): __none__('b), T: __none__('a)>(&__none__('a) "
+      "T, Cow<__none__('a), str>) where __none__('a): 'static;",
   };
   for (const char* source : cases) {
     SCOPED_TRACE(source);
@@ -350,7 +352,7 @@ TEST(Parser, SeesThroughInvisibleGroupsInTypesAndArguments) {
        "Tr<const 3,const - 1,const { N }>"},
       // An expression that does not read as a type stays verbatim.
       {"Tr<__none__(N + 1)>", "Tr<const N + 1>"},
-      {"dyn __none__(Tr<u8>) + __none__('a)", "dyn((Tr<u8>)+other)"},
+      {"dyn __none__(Tr<u8>) + __none__('a)", "dyn((Tr<u8>)+'a)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -51,6 +51,9 @@ struct GenericParam;
 struct Lifetime {
   TokenTree apostrophe;
   TokenTree ident;
+  // Set when it came as `$lt:lifetime`, an invisible group (children empty)
+  // that printing puts back around it.
+  std::optional<TokenTree> invisible;
 };
 
 // `for<'a, 'b>`

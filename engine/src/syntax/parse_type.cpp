@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "syntax/parser_impl.h"
+#include "syntax/printer.h"
 
 namespace glossmark::syntax::parse_detail {
 
@@ -188,8 +189,7 @@ Result<Type> Parser::reference_type(Cursor& c) {
   ty.prefix.push_back(c.take());
   if (at_lifetime(c)) {
     GLOSSMARK_TRY(Lifetime lt, lifetime(c));
-    ty.prefix.push_back(lt.apostrophe);
-    ty.prefix.push_back(lt.ident);
+    print(lt, ty.prefix);
     ty.lifetime = std::move(lt);
   }
   if (peek_ident(c, "mut")) ty.mutability = c.take();
@@ -532,6 +532,14 @@ Result<GenericArgument> Parser::const_argument(Cursor& c) {
 Result<Lifetime> Parser::lifetime(Cursor& c) {
   if (!at_lifetime(c)) return expected(c, "lifetime");
   Lifetime lt;
+  if (is_lifetime_fragment(c.peek())) {
+    TokenTree fragment = c.take();
+    lt.apostrophe = std::move(fragment.children[0]);
+    lt.ident = std::move(fragment.children[1]);
+    fragment.children.clear();
+    lt.invisible = std::move(fragment);
+    return lt;
+  }
   lt.apostrophe = c.take();
   lt.ident = c.take();
   return lt;

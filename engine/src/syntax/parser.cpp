@@ -68,7 +68,15 @@ bool at_path_sep(const Cursor& c, std::size_t ahead) {
   return peek_joint_punct(c, ':', ahead) && peek_punct(c, ':', ahead + 1);
 }
 
+bool is_lifetime_fragment(const TokenTree* token) {
+  // `$lt:lifetime` arrives as an invisible group holding `'` and the name.
+  return token != nullptr && token->is_group(Delimiter::kNone) &&
+         token->children.size() == 2 && token->children[0].is_punct('\'') &&
+         token->children[1].is_ident();
+}
+
 bool at_lifetime(const Cursor& c, std::size_t ahead) {
+  if (is_lifetime_fragment(c.peek(ahead))) return true;
   const TokenTree* name = c.peek(ahead + 1);
   return peek_punct(c, '\'', ahead) && name != nullptr && name->is_ident();
 }

@@ -61,8 +61,10 @@ bool peek_ident(const Cursor& c, std::string_view word, std::size_t ahead = 0);
 bool peek_group(const Cursor& c, Delimiter delimiter, std::size_t ahead = 0);
 bool at_path_sep(const Cursor& c, std::size_t ahead = 0);  // `::`
 bool at_lifetime(const Cursor& c, std::size_t ahead = 0);  // `'a`
-bool at_arrow(const Cursor& c);                            // `->`
-bool at_ellipsis(const Cursor& c);                         // `...`
+// An invisible group holding exactly one lifetime.
+bool is_lifetime_fragment(const TokenTree* token);
+bool at_arrow(const Cursor& c);     // `->`
+bool at_ellipsis(const Cursor& c);  // `...`
 // A `:` that does not start `::`.
 bool at_single_colon(const Cursor& c, std::size_t ahead = 0);
 // A `=` that does not start `==` or `=>`.

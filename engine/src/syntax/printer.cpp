@@ -390,6 +390,12 @@ void print(const BoundLifetimes& node, TokenStream& out) {
 }
 
 void print(const Lifetime& node, TokenStream& out) {
+  if (node.invisible) {
+    TokenTree group = *node.invisible;
+    group.children = {node.apostrophe, node.ident};
+    out.push_back(std::move(group));
+    return;
+  }
   out.push_back(node.apostrophe);
   out.push_back(node.ident);
 }
