@@ -104,6 +104,8 @@ TEST(Literal, TellsRawStringLiterals) {
 }
 
 TEST(Literal, MakesLiteralsThatEscapeOnlyQuotesBackslashesAndControls) {
+  // Text-direction controls count as controls: written raw, they would trip
+  // the compiler's lint on the generated literal.
   struct Case {
     std::string value;
     const char* written;
@@ -117,6 +119,8 @@ TEST(Literal, MakesLiteralsThatEscapeOnlyQuotesBackslashesAndControls) {
       {"\xC2\x80\xC2\x9F\xC2\xA0", "\"\\u{80}\\u{9f}\xC2\xA0\""},
       {"{} '{{x}}'", R"("{} '{{x}}'")"},
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},
+      {"\xE2\x80\xAAx\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xA9",
+       "\"\\u{202a}x\\u{202e}\\u{2066}\\u{2069}\xE2\x80\xA9\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);

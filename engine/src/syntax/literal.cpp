@@ -225,6 +225,24 @@ bool is_raw_string_literal(std::string_view written) {
   return split_raw_string(written).has_value();
 }
 
+namespace {
+
+// The text-direction control at `value[i]` (U+202A..U+202E,
+// U+2066..U+2069, three bytes in UTF-8), or 0.
+std::uint32_t bidi_control_at(std::string_view value, std::size_t i) {
+  if (i + 2 >= value.size() || static_cast<unsigned char>(value[i]) != 0xE2) {
+    return 0;
+  }
+  auto b1 = static_cast<unsigned char>(value[i + 1]);
+  auto b2 = static_cast<unsigned char>(value[i + 2]);
+  bool embedding = b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE;
+  bool isolate = b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9;
+  if (!embedding && !isolate) return 0;
+  return 0x2000u + ((b1 & 0x3Fu) << 6) + (b2 & 0x3Fu);
+}
+
+}  // namespace
+
 std::string make_string_literal(std::string_view value) {
   std::string out = "\"";
   out.reserve(value.size() + 2);
@@ -258,6 +276,11 @@ std::string make_string_literal(std::string_view value) {
                static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(value[i + 1]) <= 0x9F) {
       append_escaped_code_point(out, static_cast<unsigned char>(value[++i]));
+    } else if (std::uint32_t bidi = bidi_control_at(value, i)) {
+      // Written as escapes, the generated literal never trips the
+      // compiler's lint against text-direction characters in literals.
+      append_escaped_code_point(out, bidi);
+      i += 2;
     } else {
       out += value[i];
     }
