@@ -38,7 +38,11 @@ struct Fixture {
 
 fn read_fixture(path: &Path) -> Fixture {
     let source = fs::read_to_string(path).unwrap_or_else(|e| panic!("read {}: {}", path.display(), e));
-    let mut fixture = Fixture { path: path.to_path_buf(), edition: "2021".to_string(), ..Fixture::default() };
+    let mut fixture = Fixture {
+        path: path.to_path_buf(),
+        edition: "2021".to_string(),
+        ..Fixture::default()
+    };
     for line in source.lines() {
         let directive = match line.trim_start().strip_prefix("//@ ") {
             Some(d) => d,
@@ -87,7 +91,8 @@ fn built_macro() -> PathBuf {
             best = Some((modified, path));
         }
     }
-    best.map(|(_, p)| p).unwrap_or_else(|| panic!("no built glossmark macro in {}", deps.display()))
+    best.map(|(_, p)| p)
+        .unwrap_or_else(|| panic!("no built glossmark macro in {}", deps.display()))
 }
 
 fn rustc() -> Command {
@@ -103,7 +108,12 @@ fn compile(fixture: &Fixture, out_dir: &Path) -> Outcome {
     let lib = built_macro();
     let deps = lib.parent().expect("deps dir").to_path_buf();
     let crate_type = fixture.crate_type.clone().unwrap_or_else(|| "bin".to_string());
-    let name = fixture.path.file_stem().and_then(|s| s.to_str()).expect("stem").replace('-', "_");
+    let name = fixture
+        .path
+        .file_stem()
+        .and_then(|s| s.to_str())
+        .expect("stem")
+        .replace('-', "_");
     let output = rustc()
         .arg("--edition")
         .arg(&fixture.edition)
@@ -116,14 +126,21 @@ fn compile(fixture: &Fixture, out_dir: &Path) -> Outcome {
         .arg("-L")
         .arg(format!("dependency={}", deps.display()))
         .arg("--color=never")
-        .arg(if fixture.run_pass { "--error-format=human" } else { "--error-format=json" })
+        .arg(if fixture.run_pass {
+            "--error-format=human"
+        } else {
+            "--error-format=json"
+        })
         .arg("--out-dir")
         .arg(out_dir)
         .arg(&fixture.path)
         .env("CARGO_TERM_COLOR", "never")
         .output()
         .expect("run rustc");
-    Outcome { success: output.status.success(), stderr: String::from_utf8_lossy(&output.stderr).into_owned() }
+    Outcome {
+        success: output.status.success(),
+        stderr: String::from_utf8_lossy(&output.stderr).into_owned(),
+    }
 }
 
 /// A JSON value, enough to read rustc's `--error-format=json` diagnostics.
@@ -174,7 +191,10 @@ struct JsonParser<'a> {
 
 impl<'a> JsonParser<'a> {
     fn parse(text: &'a str) -> Option<Json> {
-        let mut p = JsonParser { bytes: text.as_bytes(), pos: 0 };
+        let mut p = JsonParser {
+            bytes: text.as_bytes(),
+            pos: 0,
+        };
         let value = p.value()?;
         p.skip_ws();
         if p.pos == p.bytes.len() {
@@ -240,7 +260,11 @@ impl<'a> JsonParser<'a> {
                 while self.pos < self.bytes.len() && b"+-.eE0123456789".contains(&self.bytes[self.pos]) {
                     self.pos += 1;
                 }
-                std::str::from_utf8(&self.bytes[start..self.pos]).ok()?.parse().ok().map(Json::Number)
+                std::str::from_utf8(&self.bytes[start..self.pos])
+                    .ok()?
+                    .parse()
+                    .ok()
+                    .map(Json::Number)
             }
         }
     }
@@ -316,7 +340,12 @@ fn errors_of(stderr: &str) -> Vec<Reported> {
         if diagnostic.get("level").str() != "error" || diagnostic.get("message").str().starts_with("aborting due to") {
             continue;
         }
-        let primary = diagnostic.get("spans").items().iter().find(|s| s.get("is_primary").truthy()).cloned();
+        let primary = diagnostic
+            .get("spans")
+            .items()
+            .iter()
+            .find(|s| s.get("is_primary").truthy())
+            .cloned();
         let position = |line: &str, column: &str| match &primary {
             Some(span) => format!("{}:{}", span.get(line).number(), span.get(column).number()),
             None => String::new(),
@@ -383,9 +412,16 @@ fn check_run_pass(fixture: &Fixture, outcome: &Outcome, out_dir: &Path) -> Resul
     if fixture.crate_type.as_deref().map_or(false, |t| t != "bin") {
         return Ok(());
     }
-    let name = fixture.path.file_stem().and_then(|s| s.to_str()).expect("stem").replace('-', "_");
+    let name = fixture
+        .path
+        .file_stem()
+        .and_then(|s| s.to_str())
+        .expect("stem")
+        .replace('-', "_");
     let program = out_dir.join(format!("{}{}", name, env::consts::EXE_SUFFIX));
-    let run = Command::new(&program).output().map_err(|e| format!("run {}: {}", program.display(), e))?;
+    let run = Command::new(&program)
+        .output()
+        .map_err(|e| format!("run {}: {}", program.display(), e))?;
     if !run.status.success() {
         return Err(format!(
             "the program failed:\n{}{}",
@@ -423,10 +459,21 @@ fn fixtures_report_what_they_expect() {
             Ok(()) => println!("ok   {}", path.display()),
             Err(why) => {
                 println!("FAIL {}: {}", path.display(), why);
-                failures.push(format!("{}: {}\n--- rustc said:\n{}", path.display(), why, outcome.stderr));
+                failures.push(format!(
+                    "{}: {}\n--- rustc said:\n{}",
+                    path.display(),
+                    why,
+                    outcome.stderr
+                ));
             }
         }
     }
     let _ = fs::remove_dir_all(&out_dir);
-    assert!(failures.is_empty(), "{} of {} fixtures failed:\n\n{}", failures.len(), paths.len(), failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "{} of {} fixtures failed:\n\n{}",
+        failures.len(),
+        paths.len(),
+        failures.join("\n")
+    );
 }

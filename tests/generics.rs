@@ -1,0 +1,213 @@
+//! Generic types: parameters without a trait bound must be `Display`,
+//! parameters with any trait bound get nothing, and the definition's own
+//! where clause is kept.
+
+use core::fmt::Debug;
+use core::marker::PhantomData;
+use glossmark::Display;
+
+fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
+    for (value, expected) in cases {
+        assert_eq!(value.to_string(), *expected);
+    }
+}
+
+/// Never called: compiling a call proves the bound holds.
+fn requires_display<T: core::fmt::Display + ?Sized>() {}
+
+#[test]
+fn an_unbounded_parameter_is_required_to_be_display() {
+    /// wrapped {0}
+    #[derive(Display)]
+    struct Wrap<T>(T);
+
+    /// {first}-{second}
+    #[derive(Display)]
+    struct Both<A, B> {
+        first: A,
+        second: B,
+    }
+
+    /// no field uses the parameter
+    #[derive(Display)]
+    struct Marker<T>(PhantomData<T>);
+
+    check(&[
+        (&Wrap(5), "wrapped 5"),
+        (&Wrap("text"), "wrapped text"),
+        (&Wrap(Wrap('c')), "wrapped wrapped c"),
+        (
+            &Both {
+                first: 1.5,
+                second: "two",
+            },
+            "1.5-two",
+        ),
+        (&Marker::<u8>(PhantomData), "no field uses the parameter"),
+    ]);
+}
+
+#[test]
+fn any_trait_bound_leaves_the_parameter_alone() {
+    /// {0:?}
+    #[derive(Display)]
+    struct Dbg<T: Debug>(T);
+
+    /// {0:?}
+    #[derive(Display)]
+    struct WhereDbg<T>(T)
+    where
+        T: Debug;
+
+    /// cloned
+    #[derive(Display)]
+    struct Cloned<T: Clone>(#[allow(dead_code)] T);
+
+    /// callback
+    #[derive(Display)]
+    struct Callback<F>(#[allow(dead_code)] F)
+    where
+        for<'a> F: Fn(&'a str) -> usize;
+
+    // None of these arguments is `Display`; a `Display` bound would not compile.
+    check(&[
+        (&Dbg(vec![1, 2]), "[1, 2]"),
+        (&WhereDbg(Some(())), "Some(())"),
+        (&Cloned(vec!['x']), "cloned"),
+        (&Callback(|s: &str| s.len()), "callback"),
+    ]);
+}
+
+#[test]
+fn unsized_parameters_behind_references() {
+    /// bytes
+    #[derive(Display)]
+    struct Bytes<'a, T: ?Sized>(#[allow(dead_code)] &'a T);
+
+    /// {0:?}
+    #[derive(Display)]
+    struct Shown<'a, T: ?Sized + Debug>(&'a T);
+
+    /// {0:?}
+    #[derive(Display)]
+    struct WhereUnsized<'a, T>(&'a T)
+    where
+        T: ?Sized + Debug;
+
+    /// {0}
+    #[derive(Display)]
+    struct DisplayedUnsized<'a, T: ?Sized + core::fmt::Display>(&'a T);
+
+    let slice: &[u8] = &[1, 2];
+    check(&[
+        (&Bytes(slice), "bytes"),
+        (&Shown("str"), "\"str\""),
+        (&WhereUnsized(slice), "[1, 2]"),
+        (&DisplayedUnsized("plain"), "plain"),
+    ]);
+    requires_display::<Bytes<[u8]>>();
+}
+
+#[test]
+fn the_definitions_where_clause_is_kept_and_extended() {
+    /// static {0}
+    #[derive(Display)]
+    struct Static<T>(T)
+    where
+        T: 'static;
+
+    /// {0} and {1:?}
+    #[derive(Display)]
+    struct Trailing<T, U>(T, U)
+    where
+        T: 'static,
+        U: Debug;
+
+    /// {0}{1}
+    #[derive(Display)]
+    struct TwoLifetimeBounds<'a, 'b, T>(&'a T, &'b T)
+    where
+        T: 'a,
+        T: 'b;
+
+    /// {1}
+    #[derive(Display)]
+    struct OnAnotherType<T>(#[allow(dead_code)] Vec<T>, T)
+    where
+        Vec<T>: Clone;
+
+    /// {0}
+    #[derive(Display)]
+    struct ConcreteBound<T>(T)
+    where
+        String: Clone;
+
+    /// {0}
+    #[derive(Display)]
+    struct BareWhere<T>(T);
+
+    /// {0} {1:?}
+    #[derive(Display)]
+    struct Empty<T, U>(T, U)
+    where
+        T:,
+        U: Debug;
+
+    check(&[
+        (&Static("s"), "static s"),
+        (&Trailing(1, 'u'), "1 and 'u'"),
+        (&TwoLifetimeBounds(&1, &2), "12"),
+        (&OnAnotherType(vec![1], 2), "2"),
+        (&ConcreteBound(3), "3"),
+        (&BareWhere(4), "4"),
+        (&Empty(5, ()), "5 ()"),
+    ]);
+}
+
+#[test]
+fn lifetimes_and_const_parameters_with_defaults() {
+    /// {N} items: {0:?}
+    #[derive(Display)]
+    struct Array<'a, T: Debug = u8, const N: usize = 3>(&'a [T; N]);
+
+    /// tag {0}
+    #[derive(Display)]
+    struct Tagged<'a, T = &'static str>(&'a T);
+
+    /// {0} / {1}
+    #[derive(Display)]
+    struct Borrowed<'a, 'b: 'a, T: 'a>(&'a T, &'b str);
+
+    /// {0} x{M}
+    #[derive(Display)]
+    struct Repeat<T, const M: u32>(T);
+
+    let array: Array = Array(&[1, 2, 3]);
+    let tagged: Tagged = Tagged(&"t");
+    check(&[
+        (&array, "3 items: [1, 2, 3]"),
+        (&Array::<char, 1>(&['c']), "1 items: ['c']"),
+        (&tagged, "tag t"),
+        (&Borrowed(&7, "b"), "7 / b"),
+        (&Repeat::<_, 4>("r"), "r x4"),
+    ]);
+}
+
+#[test]
+fn generic_parameters_with_attributes_and_nested_types() {
+    /// {0:?} {1}
+    #[derive(Display)]
+    struct Nested<K: Ord + Debug, V>(std::collections::BTreeMap<K, Vec<V>>, V)
+    where
+        V: Debug + core::fmt::Display;
+
+    /// {inner}
+    #[derive(Display)]
+    struct Attributed<#[allow(unused)] T> {
+        inner: T,
+    }
+
+    let mut map = std::collections::BTreeMap::new();
+    map.insert(1, vec!["v"]);
+    check(&[(&Nested(map, "w"), "{1: [\"v\"]} w"), (&Attributed { inner: 'i' }, "i")]);
+}
