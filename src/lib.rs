@@ -2,15 +2,15 @@
 //!
 //! The doc comment of a struct, or of each variant of an enum, becomes the
 //! text that the value prints. Fields are named inside braces, and the derive
-//! rewrites them into ordinary `write!` arguments, so every format
-//! specification of [`core::fmt`] works. The derive is written in C++17 and
+//! rewrites them into ordinary `write!` arguments, so every formatting
+//! option of [`core::fmt`] works. The derive is written in C++17 and
 //! compiled by the crate's build script: the crate has no dependencies, and
 //! building it needs a C++17 compiler (`c++`, or the one named by `$CXX`).
 //!
 //! # Structs
 //!
 //! The struct's doc comment is its message. `{name}` prints a named field,
-//! `{0}`, `{1}`, … print positional fields, and a format specification may
+//! `{0}`, `{1}`, … print positional fields, and formatting options may
 //! follow the name as usual: `{name:?}`, `{0:>8}`.
 //!
 //! ```
@@ -271,7 +271,12 @@ mod bridge {
     }
 
     extern "C" {
-        fn glossmark_v1_derive(tokens: *const RawToken, token_count: usize, text: *const u8, text_len: usize) -> RawResult;
+        fn glossmark_v1_derive(
+            tokens: *const RawToken,
+            token_count: usize,
+            text: *const u8,
+            text_len: usize,
+        ) -> RawResult;
         fn glossmark_v1_free(result: *mut RawResult);
     }
 
@@ -290,12 +295,22 @@ mod bridge {
         // SAFETY: the pointers and lengths describe live vectors that outlive
         // the call; the engine only reads them.
         let mut result = unsafe {
-            glossmark_v1_derive(encoded.tokens.as_ptr(), encoded.tokens.len(), encoded.text.as_ptr(), encoded.text.len())
+            glossmark_v1_derive(
+                encoded.tokens.as_ptr(),
+                encoded.tokens.len(),
+                encoded.text.as_ptr(),
+                encoded.text.len(),
+            )
         };
         let answer = Answer::read(&result);
         let output = match answer {
             Answer::Abort(message) => Err(message),
-            Answer::Tokens(tokens, text) => Ok(Decoder { tokens, text, spans: &encoded.spans }.stream(0, tokens.len())),
+            Answer::Tokens(tokens, text) => Ok(Decoder {
+                tokens,
+                text,
+                spans: &encoded.spans,
+            }
+            .stream(0, tokens.len())),
         };
         // SAFETY: `result` came from glossmark_v1_derive and is freed once;
         // nothing borrowed from it is used afterwards (the decoded stream owns
@@ -344,7 +359,7 @@ mod bridge {
         }
     }
 
-    fn push_record(out: &mut Encoded, kind: u8, detail: u8, text: &str, span: Span) -> usize {
+    fn push_record(out: &mut Encoded, kind: u8, detail: u8, text: &str, span: Span) {
         let index = out.tokens.len();
         out.tokens.push(RawToken {
             kind,
@@ -357,7 +372,6 @@ mod bridge {
         });
         out.text.push_str(text);
         out.spans.push(span);
-        index
     }
 
     fn encode(stream: TokenStream, out: &mut Encoded) {
@@ -374,7 +388,13 @@ mod bridge {
                 TokenTree::Punct(punct) => {
                     let joint = u8::from(punct.spacing() == Spacing::Joint);
                     let mut buf = [0u8; 4];
-                    push_record(out, KIND_PUNCT, joint, punct.as_char().encode_utf8(&mut buf), punct.span());
+                    push_record(
+                        out,
+                        KIND_PUNCT,
+                        joint,
+                        punct.as_char().encode_utf8(&mut buf),
+                        punct.span(),
+                    );
                 }
                 TokenTree::Literal(literal) => {
                     push_record(out, KIND_LITERAL, 0, &literal.to_string(), literal.span());
@@ -386,7 +406,8 @@ mod bridge {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     };
-                    let index = push_record(out, KIND_GROUP, delimiter, "", group.span());
+                    let index = out.tokens.len();
+                    push_record(out, KIND_GROUP, delimiter, "", group.span());
                     encode(group.stream(), out);
                     out.tokens[index].group_len = to_u32(out.tokens.len() - index - 1);
                 }
@@ -419,7 +440,9 @@ mod bridge {
         fn text(&self, record: &RawToken) -> &'a str {
             let start = record.text_offset as usize;
             let end = start + record.text_len as usize;
-            self.text.get(start..end).expect("glossmark engine returned text out of range")
+            self.text
+                .get(start..end)
+                .expect("glossmark engine returned text out of range")
         }
 
         /// The records `[begin, end)`, which hold whole trees.
@@ -433,8 +456,16 @@ mod bridge {
                     KIND_IDENT if record.detail == 1 => TokenTree::Ident(Ident::new_raw(self.text(record), span)),
                     KIND_IDENT => TokenTree::Ident(Ident::new(self.text(record), span)),
                     KIND_PUNCT => {
-                        let ch = self.text(record).chars().next().expect("glossmark engine returned empty punctuation");
-                        let spacing = if record.detail == 1 { Spacing::Joint } else { Spacing::Alone };
+                        let ch = self
+                            .text(record)
+                            .chars()
+                            .next()
+                            .expect("glossmark engine returned empty punctuation");
+                        let spacing = if record.detail == 1 {
+                            Spacing::Joint
+                        } else {
+                            Spacing::Alone
+                        };
                         let mut punct = Punct::new(ch, spacing);
                         punct.set_span(span);
                         TokenTree::Punct(punct)

@@ -13,7 +13,10 @@
 //! - `//@ note: <text>`: any further text that must appear in the output;
 //! - `//@ run-pass`: instead of failing, the fixture must compile as a
 //!   program without warnings and run successfully;
-//! - `//@ edition: <year>` (default 2021) and `//@ crate-type: lib`.
+//! - `//@ edition: <year>` (default 2021) and `//@ crate-type: lib`;
+//! - `//@ min-rustc: 1.NN`: the fixture needs at least this compiler (a newer
+//!   edition, or rustc's own wording or format-string rules of that release)
+//!   and is skipped, with a line saying so, on older ones.
 //!
 //! rustc is `$RUSTC` when set, else `rustc` from `PATH`; it must be the
 //! compiler that built this test.
@@ -34,6 +37,7 @@ struct Fixture {
     run_pass: bool,
     edition: String,
     crate_type: Option<String>,
+    min_rustc: Option<(u32, u32)>,
 }
 
 fn read_fixture(path: &Path) -> Fixture {
@@ -61,6 +65,10 @@ fn read_fixture(path: &Path) -> Fixture {
             "run-pass" => fixture.run_pass = true,
             "edition" => fixture.edition = value,
             "crate-type" => fixture.crate_type = Some(value),
+            "min-rustc" => {
+                fixture.min_rustc =
+                    Some(parse_version(&value).unwrap_or_else(|| panic!("{}: bad min-rustc", path.display())))
+            }
             other => panic!("{}: unknown directive {:?}", path.display(), other),
         }
     }
@@ -93,6 +101,25 @@ fn built_macro() -> PathBuf {
     }
     best.map(|(_, p)| p)
         .unwrap_or_else(|| panic!("no built glossmark macro in {}", deps.display()))
+}
+
+/// `1.63` or `1.63.0` as (1, 63).
+fn parse_version(text: &str) -> Option<(u32, u32)> {
+    let mut parts = text.trim().split('.');
+    let major = parts.next()?.parse().ok()?;
+    let minor = parts.next()?.parse().ok()?;
+    Some((major, minor))
+}
+
+/// The version of the compiler the fixtures run with, from `rustc -V`
+/// ("rustc 1.95.0 (...)").
+fn rustc_version() -> (u32, u32) {
+    let output = rustc().arg("-V").output().expect("run rustc -V");
+    let text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.split_whitespace()
+        .nth(1)
+        .and_then(|v| parse_version(v.split('-').next().unwrap_or(v)))
+        .unwrap_or_else(|| panic!("cannot read the version in {:?}", text))
 }
 
 fn rustc() -> Command {
@@ -447,8 +474,15 @@ fn fixtures_report_what_they_expect() {
     let out_dir = env::temp_dir().join(format!("glossmark-ui-{}", std::process::id()));
     fs::create_dir_all(&out_dir).expect("create out dir");
     let mut failures = Vec::new();
+    let version = rustc_version();
     for path in &paths {
         let fixture = read_fixture(path);
+        if let Some(min) = fixture.min_rustc {
+            if version < min {
+                println!("skip {} (needs rustc {}.{})", path.display(), min.0, min.1);
+                continue;
+            }
+        }
         let outcome = compile(&fixture, &out_dir);
         let verdict = if fixture.run_pass {
             check_run_pass(&fixture, &outcome, &out_dir)

@@ -178,34 +178,18 @@ fn text_that_needs_escaping_in_a_new_literal_survives() {
 }
 
 // A message the shorthand cannot read as a whole goes to `write!` as
-// written. The fields are bound under their own names, so texts that are
-// format strings on their own (inline captures of the bindings) still work.
+// written: a raw override stays raw. (Doc comments that the pass leaves
+// alone and that rely on inline captures are a fixture of their own, since
+// older compilers refuse captures in a doc comment's text.)
 #[test]
 fn messages_the_shorthand_leaves_alone_are_written_as_they_stand() {
-    /// value {é}
-    #[derive(Display)]
-    struct NonAsciiName {
-        é: u8,
-    }
-
-    /// {first} and {ü:?}
-    #[derive(Display)]
-    struct ShorthandBeforeNonAscii {
-        first: u8,
-        ü: &'static str,
-    }
-
     #[derive(Display)]
     #[glossmark(r"raw {é} \n")]
     struct RawKeptRaw {
         é: u8,
     }
 
-    check(&[
-        (&NonAsciiName { é: 1 }, "value 1"),
-        (&ShorthandBeforeNonAscii { first: 2, ü: "u" }, "2 and \"u\""),
-        (&RawKeptRaw { é: 3 }, "raw 3 \\n"),
-    ]);
+    check(&[(&RawKeptRaw { é: 3 }, "raw 3 \\n")]);
 }
 
 #[test]

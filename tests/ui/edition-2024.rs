@@ -59,3 +59,4 @@ fn main() {
     assert_eq!(ParseError::At { line: 3, column: 4 }.to_string(), "Parse error: 3:4");
     requires_display::<Never>();
 }
+//@ min-rustc: 1.85

@@ -13,3 +13,4 @@ pub struct Point {
 pub struct Path {
     x: Point,
 }
+//@ min-rustc: 1.95

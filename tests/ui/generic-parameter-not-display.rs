@@ -14,3 +14,4 @@ pub struct Opaque;
 pub fn show() -> String {
     format!("{}", Wrap(Opaque))
 }
+//@ min-rustc: 1.95

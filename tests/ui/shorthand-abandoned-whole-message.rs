@@ -11,3 +11,4 @@ use glossmark::Display;
 pub struct Mixed {
     a: u8,
 }
+//@ min-rustc: 1.95
