@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds and tests tests/crates/lint, which derives `Display` on every shape
+# of type, with warnings as errors and the allow-by-default lints that a
+# careful user turns on, then runs clippy on it with the pedantic group. The
+# generated code must not add a single warning. Clippy is skipped, with a
+# message, when it is not installed.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+crate="$repo/tests/crates/lint"
+target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/lint-clean"
+strict="-D warnings -W unused_qualifications -W unused_results -W missing_docs"
+
+# The crate has no dependency outside the repository, so its lockfile is
+# remade on every run: one left by a newer cargo would stop an older one.
+rm -f "$crate/Cargo.lock"
+
+echo "lint-clean: cargo test with RUSTFLAGS=\"$strict\""
+if ! RUSTFLAGS="$strict" cargo test --quiet --manifest-path "$crate/Cargo.toml" --target-dir "$target_root/rustc"; then
+  echo "lint-clean: FAILED: rustc reported warnings, or the tests failed"
+  exit 1
+fi
+
+if ! cargo clippy --version >/dev/null 2>&1; then
+  echo "lint-clean: clippy skipped: 'cargo clippy' is not installed"
+  exit 0
+fi
+echo "lint-clean: cargo clippy -- -W clippy::pedantic -D warnings"
+if ! cargo clippy --quiet --all-targets --manifest-path "$crate/Cargo.toml" --target-dir "$target_root/clippy" \
+  -- -W clippy::pedantic -D warnings; then
+  echo "lint-clean: FAILED: clippy reported warnings"
+  exit 1
+fi
+echo "lint-clean: ok: no warnings from rustc or clippy"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the crate and runs all of its tests (unit, end-to-end, diagnostics,
+# doc tests, and the examples' builds) with the oldest toolchain it claims
+# to support: Debian's packaged rustc and cargo (/usr/bin by default, or
+# $GLOSSMARK_OLD_RUSTC and $GLOSSMARK_OLD_CARGO). Skipped, with a message,
+# when that toolchain is not installed.
+#
+# The run works on a copy of the package, so that the lockfile and target
+# directory of the main toolchain are never touched: a lockfile written by a
+# newer cargo is one that an older cargo cannot read.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+old_rustc="${GLOSSMARK_OLD_RUSTC:-/usr/bin/rustc}"
+old_cargo="${GLOSSMARK_OLD_CARGO:-/usr/bin/cargo}"
+old_rustdoc="${GLOSSMARK_OLD_RUSTDOC:-$(dirname "$old_rustc")/rustdoc}"
+target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/oldest-toolchain"
+
+for tool in "$old_rustc" "$old_cargo" "$old_rustdoc"; do
+  if [ ! -x "$tool" ]; then
+    echo "oldest-toolchain: skipped: $tool is not installed (on Debian: apt-get install rustc cargo)"
+    exit 0
+  fi
+done
+
+version="$("$old_rustc" --version | awk '{print $2}')"
+claimed="$(sed -n 's/^rust-version *= *"\(.*\)"/\1/p' "$repo/Cargo.toml")"
+echo "oldest-toolchain: rustc $version; Cargo.toml says rust-version = \"$claimed\""
+if [ "${version%.*}" != "$claimed" ]; then
+  echo "oldest-toolchain: note: rust-version $claimed is not the version tested here ($version)"
+fi
+
+copy="$target_root/package"
+rm -rf "$copy"
+mkdir -p "$copy"
+tar -C "$repo" --exclude=./target --exclude=./.git --exclude=./tests/crates --exclude=Cargo.lock -cf - . |
+  tar -C "$copy" -xf -
+
+# The diagnostics runner compiles its fixtures with $RUSTC, or with `rustc`
+# from PATH: both must be the old compiler, or the macro it loads would come
+# from a different compiler than the one loading it.
+bin="$target_root/bin"
+mkdir -p "$bin"
+ln -sf "$old_rustc" "$bin/rustc"
+ln -sf "$old_rustdoc" "$bin/rustdoc"
+ln -sf "$old_cargo" "$bin/cargo"
+
+echo "oldest-toolchain: cargo test"
+if ! (cd "$copy" && env PATH="$bin:$PATH" RUSTC="$old_rustc" RUSTDOC="$old_rustdoc" \
+  CARGO_TARGET_DIR="$target_root/target" "$old_cargo" test --offline); then
+  echo "oldest-toolchain: FAILED with rustc $version"
+  exit 1
+fi
+echo "oldest-toolchain: ok: the crate builds and its tests pass with rustc $version"
