@@ -13,7 +13,9 @@
 //! - `//@ note: <text>`: any further text that must appear in the output;
 //! - `//@ run-pass`: instead of failing, the fixture must compile as a
 //!   program without warnings and run successfully;
-//! - `//@ edition: <year>` (default 2021) and `//@ crate-type: lib`;
+//! - `//@ edition: <year> [<year>...]` (default 2021): the fixture is
+//!   checked once under each edition (an edition the compiler does not know
+//!   yet is skipped), and `//@ crate-type: lib`;
 //! - `//@ min-rustc: 1.NN`: the fixture needs at least this compiler (a newer
 //!   edition, or rustc's own wording or format-string rules of that release)
 //!   and is skipped, with a line saying so, on older ones.
@@ -35,7 +37,7 @@ struct Fixture {
     helps: Vec<String>,
     notes: Vec<String>,
     run_pass: bool,
-    edition: String,
+    editions: Vec<String>,
     crate_type: Option<String>,
     min_rustc: Option<(u32, u32)>,
 }
@@ -44,7 +46,7 @@ fn read_fixture(path: &Path) -> Fixture {
     let source = fs::read_to_string(path).unwrap_or_else(|e| panic!("read {}: {}", path.display(), e));
     let mut fixture = Fixture {
         path: path.to_path_buf(),
-        edition: "2021".to_string(),
+        editions: vec!["2021".to_string()],
         ..Fixture::default()
     };
     for line in source.lines() {
@@ -63,7 +65,7 @@ fn read_fixture(path: &Path) -> Fixture {
             "help" => fixture.helps.push(value),
             "note" => fixture.notes.push(value),
             "run-pass" => fixture.run_pass = true,
-            "edition" => fixture.edition = value,
+            "edition" => fixture.editions = value.split_whitespace().map(str::to_string).collect(),
             "crate-type" => fixture.crate_type = Some(value),
             "min-rustc" => {
                 fixture.min_rustc =
@@ -131,7 +133,18 @@ struct Outcome {
     stderr: String,
 }
 
-fn compile(fixture: &Fixture, out_dir: &Path) -> Outcome {
+/// The first rustc release that knows `edition`.
+fn edition_min_rustc(edition: &str) -> (u32, u32) {
+    match edition {
+        "2015" => (1, 0),
+        "2018" => (1, 31),
+        "2021" => (1, 56),
+        "2024" => (1, 85),
+        other => panic!("unknown edition {:?}", other),
+    }
+}
+
+fn compile(fixture: &Fixture, edition: &str, out_dir: &Path) -> Outcome {
     let lib = built_macro();
     let deps = lib.parent().expect("deps dir").to_path_buf();
     let crate_type = fixture.crate_type.clone().unwrap_or_else(|| "bin".to_string());
@@ -143,7 +156,7 @@ fn compile(fixture: &Fixture, out_dir: &Path) -> Outcome {
         .replace('-', "_");
     let output = rustc()
         .arg("--edition")
-        .arg(&fixture.edition)
+        .arg(edition)
         .arg("--crate-type")
         .arg(&crate_type)
         .arg("--crate-name")
@@ -483,22 +496,25 @@ fn fixtures_report_what_they_expect() {
                 continue;
             }
         }
-        let outcome = compile(&fixture, &out_dir);
-        let verdict = if fixture.run_pass {
-            check_run_pass(&fixture, &outcome, &out_dir)
-        } else {
-            check_failure(&fixture, &outcome)
-        };
-        match verdict {
-            Ok(()) => println!("ok   {}", path.display()),
-            Err(why) => {
-                println!("FAIL {}: {}", path.display(), why);
-                failures.push(format!(
-                    "{}: {}\n--- rustc said:\n{}",
-                    path.display(),
-                    why,
-                    outcome.stderr
-                ));
+        for edition in &fixture.editions {
+            let name = format!("{} (edition {})", path.display(), edition);
+            let min = edition_min_rustc(edition);
+            if version < min {
+                println!("skip {} (needs rustc {}.{})", name, min.0, min.1);
+                continue;
+            }
+            let outcome = compile(&fixture, edition, &out_dir);
+            let verdict = if fixture.run_pass {
+                check_run_pass(&fixture, &outcome, &out_dir)
+            } else {
+                check_failure(&fixture, &outcome)
+            };
+            match verdict {
+                Ok(()) => println!("ok   {}", name),
+                Err(why) => {
+                    println!("FAIL {}: {}", name, why);
+                    failures.push(format!("{}: {}\n--- rustc said:\n{}", name, why, outcome.stderr));
+                }
             }
         }
     }

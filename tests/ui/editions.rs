@@ -1,6 +1,7 @@
 //@ run-pass
-//@ edition: 2024
-use glossmark::Display;
+//@ edition: 2015 2018 2021 2024
+#[macro_use]
+extern crate glossmark;
 
 /// {code} at {position:?}
 #[derive(Display)]
@@ -59,4 +60,3 @@ fn main() {
     assert_eq!(ParseError::At { line: 3, column: 4 }.to_string(), "Parse error: 3:4");
     requires_display::<Never>();
 }
-//@ min-rustc: 1.85
