@@ -578,6 +578,10 @@ std::optional<std::uint32_t> hex_digit_value(char32_t c) {
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> hex_digit_value(char c) {
+  return hex_digit_value(static_cast<char32_t>(static_cast<unsigned char>(c)));
+}
+
 // One code point decoded from UTF-8; `length` is 0 for an invalid sequence
 // or the end of the text.
 struct Decoded {
@@ -1132,7 +1136,8 @@ class Lexer {
     bool any = false;
     while (i < text_.size()) {
       auto c = static_cast<unsigned char>(text_[i]);
-      bool digit = hex ? hex_digit_value(c).has_value() : is_ascii_digit(c);
+      bool digit =
+          hex ? hex_digit_value(char32_t{c}).has_value() : is_ascii_digit(c);
       if (!digit && c != '_') break;
       any = any || digit;
       ++i;

@@ -566,9 +566,7 @@ Result<BoundLifetimes> Parser::bound_lifetimes(Cursor& c) {
     GLOSSMARK_TRY(std::vector<Attribute> attrs, outer_attributes(c));
     if (!at_lifetime(c)) return expected(c, "lifetime");
     GLOSSMARK_TRY(LifetimeParam param, lifetime_param(c, std::move(attrs)));
-    GenericParam generic;
-    generic.param = std::move(param);
-    binder.lifetimes.push_value(std::move(generic));
+    binder.lifetimes.push_value(GenericParam{std::move(param)});
     if (peek_punct(c, ',')) {
       binder.lifetimes.push_punct(c.take());
     } else if (!peek_punct(c, '>')) {

@@ -1,5 +1,7 @@
 // Printing syntax-tree nodes back to tokens, each token with its own span.
-// Printing a parsed node gives back exactly the tokens it was parsed from.
+// Printing a parsed node gives back exactly the tokens it was parsed from,
+// with one exception: a name (of the type, a field, a variant or a type
+// parameter) that came alone in an invisible group prints without the group.
 #ifndef GLOSSMARK_SYNTAX_PRINTER_H_
 #define GLOSSMARK_SYNTAX_PRINTER_H_
 
