@@ -1,0 +1,198 @@
+// The cost of one derive as the compiler pays it (the whole C entry, from
+// wire records in to wire records out) on realistic definitions, and the
+// parser's throughput on a very large one.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "glossmark/engine.h"
+#include "syntax/lexer.h"
+#include "syntax/parser.h"
+#include "syntax/wire.h"
+
+namespace glossmark {
+namespace {
+
+using syntax::TokenStream;
+
+constexpr const char* kStructWithShorthand = R"(
+/// Failed to open {path:?} for {mode}: error {code:#x}
+#[allow(dead_code)]
+pub struct OpenError {
+    path: std::path::PathBuf,
+    mode: &'static str,
+    pub(crate) code: i32,
+}
+)";
+
+constexpr const char* kEnumOfEveryShape = R"(
+/// Cannot load the configuration
+#[prefix_enum_doc_attributes]
+pub enum ConfigError {
+    /// the file is empty
+    Empty,
+    /// bad number {0}
+    BadNumber(core::num::ParseIntError),
+    /// line {line}, column {column}: {message:?}
+    Syntax { line: u32, column: u32, message: String },
+    /// {0} and {1} clash
+    Clash(String, String),
+    #[glossmark("unknown key {key}")]
+    UnknownKey { key: String },
+    /** nested too deep */
+    TooDeep,
+}
+)";
+
+constexpr const char* kGenericStruct = R"(
+/// {value} after {retries} retries ({context:?})
+pub struct Retried<'a, T, C: core::fmt::Debug = (), const N: usize = 3>
+where
+    T: 'a,
+{
+    value: &'a T,
+    retries: [u8; N],
+    context: Option<C>,
+}
+)";
+
+// A struct of `fields` named fields whose types cycle through the shapes
+// that real definitions use.
+std::string large_struct_source(std::size_t fields) {
+  const char* const kTypes[] = {
+      "u8",
+      "String",
+      "Vec<Option<&'a str>>",
+      "[u64; 4]",
+      "std::collections::HashMap<String, Vec<u8>>",
+      "Box<dyn Fn(i32) -> i32 + Send + 'static>",
+      "(u8, i16, f32)",
+      "fn(&str) -> bool",
+      "<T as Iterator>::Item",
+      "core::marker::PhantomData<T>",
+      "&'a mut [T]",
+      "Option<Box<Result<T, std::io::Error>>>",
+  };
+  std::string source =
+      "/// Big {f0} and {f1}\npub struct Big<'a, T: Iterator> where T: Clone "
+      "{\n";
+  for (std::size_t i = 0; i < fields; ++i) {
+    source += "    /// field number " + std::to_string(i) + "\n";
+    source += "    pub f" + std::to_string(i) + ": " +
+              kTypes[i % (sizeof(kTypes) / sizeof(kTypes[0]))] + ",\n";
+  }
+  source += "}\n";
+  return source;
+}
+
+TokenStream lex_or_empty(const std::string& source) {
+  auto tokens = syntax::lex(source);
+  return tokens.ok() ? std::move(tokens).value() : TokenStream{};
+}
+
+// Whether the entry expands `wire` to an implementation (not an abort or a
+// compile error), so that no benchmark measures a failure path.
+bool expands(const syntax::WireStream& wire) {
+  glossmark_result result =
+      glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
+                          wire.text.data(), wire.text.size());
+  bool ok = false;
+  if (result.status == GLOSSMARK_STATUS_TOKENS) {
+    auto output = syntax::decode(result.tokens, result.token_count, result.text,
+                                 result.text_len);
+    ok = output.ok() &&
+         syntax::to_source(output.value()).find("impl") != std::string::npos;
+  }
+  glossmark_v1_free(&result);
+  return ok;
+}
+
+void run_expansion(benchmark::State& state, const std::string& source) {
+  TokenStream tokens = lex_or_empty(source);
+  syntax::WireStream wire = syntax::encode(tokens);
+  if (tokens.empty() || !expands(wire)) {
+    state.SkipWithError("the definition does not expand");
+    return;
+  }
+  for (auto _ : state) {
+    glossmark_result result =
+        glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
+                            wire.text.data(), wire.text.size());
+    benchmark::DoNotOptimize(result.token_count);
+    glossmark_v1_free(&result);
+  }
+  state.counters["input_tokens"] =
+      static_cast<double>(syntax::spans_of(tokens).size());
+}
+
+void BM_ExpandStructWithShorthand(benchmark::State& state) {
+  run_expansion(state, kStructWithShorthand);
+}
+BENCHMARK(BM_ExpandStructWithShorthand);
+
+void BM_ExpandEnumOfEveryShapeWithPrefix(benchmark::State& state) {
+  run_expansion(state, kEnumOfEveryShape);
+}
+BENCHMARK(BM_ExpandEnumOfEveryShapeWithPrefix);
+
+void BM_ExpandGenericStruct(benchmark::State& state) {
+  run_expansion(state, kGenericStruct);
+}
+BENCHMARK(BM_ExpandGenericStruct);
+
+void BM_ExpandLargeStruct(benchmark::State& state) {
+  run_expansion(state,
+                large_struct_source(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_ExpandLargeStruct)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The large-struct benchmarks take the number of fields as their argument,
+// so that the two sizes show how the cost grows. Throughput is in bytes of
+// the definition's source text.
+void BM_LexLargeStruct(benchmark::State& state) {
+  std::string source =
+      large_struct_source(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto tokens = syntax::lex(source);
+    benchmark::DoNotOptimize(tokens.ok());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(source.size()));
+}
+BENCHMARK(BM_LexLargeStruct)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ParseLargeStruct(benchmark::State& state) {
+  std::string source =
+      large_struct_source(static_cast<std::size_t>(state.range(0)));
+  TokenStream tokens = lex_or_empty(source);
+  if (tokens.empty() || !syntax::parse_derive_input(tokens).ok()) {
+    state.SkipWithError("the definition does not parse");
+    return;
+  }
+  for (auto _ : state) {
+    auto parsed = syntax::parse_derive_input(tokens);
+    benchmark::DoNotOptimize(parsed.ok());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(source.size()));
+  state.counters["input_tokens"] =
+      static_cast<double>(syntax::spans_of(tokens).size());
+}
+BENCHMARK(BM_ParseLargeStruct)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace glossmark
+
+BENCHMARK_MAIN();

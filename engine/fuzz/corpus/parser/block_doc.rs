@@ -1,0 +1,5 @@
+/**
+ * The value {0}
+ *   is indented
+ */
+pub struct Block(u64);

@@ -1,0 +1,5 @@
+enum Partly {
+    /// documented
+    Documented,
+    Undocumented { reason: String },
+}

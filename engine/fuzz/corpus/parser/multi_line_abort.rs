@@ -1,0 +1,3 @@
+/// A message
+/// that goes on
+struct TwoLines;

@@ -1,0 +1,2 @@
+#[glossmark(42)]
+struct NotAString;

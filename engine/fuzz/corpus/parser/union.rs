@@ -1,0 +1,6 @@
+/// Bits of a float
+#[repr(C)]
+union Bits {
+    float: f32,
+    int: u32,
+}

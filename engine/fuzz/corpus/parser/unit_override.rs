@@ -1,0 +1,3 @@
+#[glossmark("nothing {{here}} at all")]
+#[derive(Clone)]
+struct Unit;

@@ -1,0 +1,39 @@
+# Runs glossmark-expand on one golden case and compares its output.
+#   cmake -DTOOL=<exe> -DDIR=<tests dir> -DCASE=<name> [-DUPDATE=ON] -P run_golden.cmake
+# The file is passed by its name relative to DIR, so that the diagnostics in
+# the expected output do not depend on where the repository lives.
+foreach(var TOOL DIR CASE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_golden.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+set(expected_file ${DIR}/${CASE}.expected)
+if(CASE MATCHES "^stdin_")
+  execute_process(COMMAND ${TOOL} -
+    INPUT_FILE ${DIR}/${CASE}.rs
+    WORKING_DIRECTORY ${DIR}
+    OUTPUT_VARIABLE output ERROR_VARIABLE output
+    RESULT_VARIABLE status)
+else()
+  execute_process(COMMAND ${TOOL} ${CASE}.rs
+    WORKING_DIRECTORY ${DIR}
+    OUTPUT_VARIABLE output ERROR_VARIABLE output
+    RESULT_VARIABLE status)
+endif()
+string(APPEND output "exit status: ${status}\n")
+
+if(UPDATE)
+  file(WRITE ${expected_file} "${output}")
+  message(STATUS "updated ${expected_file}")
+  return()
+endif()
+
+file(READ ${expected_file} expected)
+if(NOT output STREQUAL expected)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${CASE}.actual "${output}")
+  message(FATAL_ERROR
+    "glossmark-expand output for ${CASE}.rs differs from ${CASE}.expected\n"
+    "--- expected ---\n${expected}--- actual ---\n${output}"
+    "(written to ${CMAKE_CURRENT_BINARY_DIR}/${CASE}.actual)")
+endif()
