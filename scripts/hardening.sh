@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The checks beyond the README's test command that CI runs: the engine's unit
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzzer
+# for a bounded time, the oldest supported toolchain, the parallel front end
+# and lint-clean generated code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fuzz_seconds="${GLOSSMARK_FUZZ_SECONDS:-60}"
+
+run() {
+  echo "==> $*"
+  "$@"
+}
+
+run ./scripts/sanitizers.sh
+run ./engine/fuzz/run.sh "$fuzz_seconds"
+run ./scripts/oldest-toolchain.sh
+run ./scripts/parallel-front-end.sh
+run ./scripts/lint-clean.sh
