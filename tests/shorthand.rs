@@ -1,4 +1,4 @@
-//! Field shorthand in messages: `{name}`, `{0}`, format specifications,
+//! Field shorthand in messages: `{name}`, `{0}`, formatting options,
 //! escaped braces, and messages the shorthand leaves as written.
 
 use glossmark::Display;
@@ -10,7 +10,7 @@ fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
 }
 
 #[test]
-fn names_and_positions_with_format_specifications() {
+fn names_and_positions_with_formatting_options() {
     /// Error {name}
     #[derive(Display)]
     struct ByName {
@@ -29,7 +29,7 @@ fn names_and_positions_with_format_specifications() {
 
     /// {ratio:08.3}|{mask:#x}|{mask:#010b}|{word:<6}|{word:^7}|{ratio:+e}
     #[derive(Display)]
-    struct Specs {
+    struct FormatOptions {
         ratio: f64,
         mask: u8,
         word: &'static str,
@@ -50,7 +50,7 @@ fn names_and_positions_with_format_specifications() {
         (&Debugged { name: "a\"b" }, "\"a\\\"b\""),
         (&Padded("left", 3), "    left at 3"),
         (
-            &Specs {
+            &FormatOptions {
                 ratio: 2.5,
                 mask: 10,
                 word: "ab",

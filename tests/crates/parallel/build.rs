@@ -1,7 +1,7 @@
 //! Writes `$OUT_DIR/types.rs`: a few hundred types of every shape that
 //! derive `Display`, and `cases()`, which pairs the `to_string()` of a value
 //! of each with the text that it must print. The expected texts are
-//! formatted here with the same format specifications, so a wrong expansion
+//! formatted here with the same formatting options, so a wrong expansion
 //! shows up as a mismatch rather than only as a difference between builds.
 
 use std::env;

@@ -100,7 +100,7 @@ pub struct DiskFull {
 
 /// [{0:>6}] [{1:<5}] [{2:^7}] [{3:.3}] [{4:#x}] [{5:+}] [{6:08.2}] [{7:e}] [{8:#b}]
 #[derive(Debug, Display)]
-pub struct Specs(u32, &'static str, char, f64, u32, i32, f64, f64, u8);
+pub struct FormatOptions(u32, &'static str, char, f64, u32, i32, f64, f64, u8);
 
 /// {{literal braces}} around {value} and {value:?}
 #[derive(Debug, Display)]
@@ -212,7 +212,7 @@ mod tests {
     use super::{
         Borrowed, Bounded, Braces, Closed, DiskFull, Either, EndOfInput, Event, InvalidPort, Level,
         Lookup, Mismatch, NoNamedFields, NoTupleFields, Overridden, Pair, ParseError, RawField,
-        Refused, Specs, Timeout, Unreadable, Window,
+        Refused, FormatOptions, Timeout, Unreadable, Window,
     };
 
     #[test]
@@ -289,10 +289,10 @@ mod tests {
     }
 
     #[test]
-    fn format_specs_and_braces_reach_the_formatter() {
-        let specs = Specs(42, "ab", 'c', 1.0 / 3.0, 255, 7, 1.23456, 1500.0, 5);
+    fn format_options_and_braces_reach_the_formatter() {
+        let options = FormatOptions(42, "ab", 'c', 1.0 / 3.0, 255, 7, 1.23456, 1500.0, 5);
         assert_eq!(
-            specs.to_string(),
+            options.to_string(),
             "[    42] [ab   ] [   c   ] [0.333] [0xff] [+7] [00001.23] [1.5e3] [0b101]"
         );
         let braces = Braces { value: "v" };
