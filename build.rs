@@ -1,11 +1,15 @@
 //! Compiles the C++ engine with the system's C++ compiler, one process per
 //! translation unit in parallel, and links it into the proc-macro.
 
+use std::cmp::Reverse;
 use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Child, Command};
+use std::process::Command;
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
 
 fn main() {
     let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -61,17 +65,31 @@ fn collect_files(dir: &Path, sources: &mut Vec<PathBuf>, headers: &mut Vec<PathB
 }
 
 fn compile_flags(src_dir: &Path, include_dir: &Path) -> Vec<OsString> {
+    // `-pipe` lets the assembler run beside the compiler instead of after it.
     let mut flags: Vec<OsString> = vec![
         "-std=c++17".into(),
         "-fPIC".into(),
         "-fvisibility=hidden".into(),
         "-fvisibility-inlines-hidden".into(),
+        "-pipe".into(),
     ];
-    let opt_level = env::var("OPT_LEVEL").unwrap_or_else(|_| "0".to_string());
+    // The engine runs inside the compiler on every derive of every build of
+    // the user's crate, and cargo builds proc-macros unoptimised by default.
+    // Unoptimised it is over ten times slower, while -O1 compiles no slower
+    // than -O0: the profile's level is used, but never below 1.
+    let opt_level = match env::var("OPT_LEVEL").as_deref() {
+        Ok("0") | Err(_) => "1".to_string(),
+        Ok(level) => level.to_string(),
+    };
     flags.push(format!("-O{}", opt_level).into());
+    // Cargo only says whether the profile wants debug info, not how much.
+    // Line tables and function names (cargo's `debug = "limited"`) are what a
+    // backtrace through the engine needs and cost far less to compile than
+    // full info; `CXXFLAGS=-g` comes later on the command line and asks for
+    // everything.
     let debug = env::var("DEBUG").unwrap_or_default();
     if !matches!(debug.as_str(), "" | "false" | "0" | "none") {
-        flags.push("-g".into());
+        flags.push("-g1".into());
     }
     flags.push("-I".into());
     flags.push(include_dir.as_os_str().to_owned());
@@ -90,6 +108,30 @@ fn object_name(source: &Path, src_dir: &Path) -> String {
     name
 }
 
+// The units that take longest to compile (measured at -O0), started first so
+// that none of them is left to run alone at the end when there are fewer
+// jobs than units. ast.cpp is small but compiles every copy, move and
+// destructor of the syntax tree. The rest follow, largest file first.
+const SLOWEST_UNITS: &[&str] = &["syntax/parser.cpp", "syntax/ast.cpp", "syntax/parse_type.cpp"];
+
+fn compile_order<'a>(sources: &'a [PathBuf], src_dir: &Path) -> Vec<&'a PathBuf> {
+    let mut order: Vec<&PathBuf> = sources.iter().collect();
+    order.sort_by_key(|source| {
+        let relative = source.strip_prefix(src_dir).unwrap_or(source);
+        let name = relative.to_string_lossy().replace('\\', "/");
+        let rank = SLOWEST_UNITS
+            .iter()
+            .position(|slow| *slow == name)
+            .unwrap_or(SLOWEST_UNITS.len());
+        let size = fs::metadata(source).map(|m| m.len()).unwrap_or(0);
+        (rank, Reverse(size))
+    });
+    order
+}
+
+// Runs up to NUM_JOBS compilers at once; each worker takes the next unit as
+// soon as its compiler exits. After a failure no new unit starts, the
+// running ones finish, and the first failure is reported.
 fn compile_all(sources: &[PathBuf], src_dir: &Path, obj_dir: &Path, flags: &[OsString]) -> Vec<PathBuf> {
     let cxx = env::var_os("CXX").unwrap_or_else(|| "c++".into());
     let jobs = env::var("NUM_JOBS")
@@ -97,35 +139,48 @@ fn compile_all(sources: &[PathBuf], src_dir: &Path, obj_dir: &Path, flags: &[OsS
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or(4)
         .max(1);
-    let mut running: Vec<(Child, PathBuf)> = Vec::new();
-    let mut objects = Vec::new();
-    for source in sources {
-        if running.len() >= jobs {
-            let (child, src) = running.remove(0);
-            wait_for(child, &src);
+    let order = compile_order(sources, src_dir);
+    let next = AtomicUsize::new(0);
+    let failure: Mutex<Option<String>> = Mutex::new(None);
+    thread::scope(|scope| {
+        for _ in 0..jobs.min(order.len()) {
+            let _worker = scope.spawn(|| loop {
+                if failure.lock().unwrap().is_some() {
+                    break;
+                }
+                let source = match order.get(next.fetch_add(1, Ordering::Relaxed)) {
+                    Some(source) => *source,
+                    None => break,
+                };
+                let object = obj_dir.join(object_name(source, src_dir));
+                if let Err(message) = compile_one(&cxx, flags, source, &object) {
+                    let _first = failure.lock().unwrap().get_or_insert(message);
+                }
+            });
         }
-        let object = obj_dir.join(object_name(source, src_dir));
-        let child = Command::new(&cxx)
-            .args(flags)
-            .arg("-c")
-            .arg(source)
-            .arg("-o")
-            .arg(&object)
-            .spawn()
-            .unwrap_or_else(|e| panic!("could not run the C++ compiler {:?}: {}", cxx, e));
-        running.push((child, source.clone()));
-        objects.push(object);
+    });
+    if let Some(message) = failure.into_inner().unwrap() {
+        panic!("{}", message);
     }
-    for (child, src) in running {
-        wait_for(child, &src);
-    }
-    objects
+    sources
+        .iter()
+        .map(|source| obj_dir.join(object_name(source, src_dir)))
+        .collect()
 }
 
-fn wait_for(mut child: Child, source: &Path) {
-    let status = child.wait().expect("wait for the C++ compiler");
-    if !status.success() {
-        panic!("the C++ compiler failed on {} ({})", source.display(), status);
+fn compile_one(cxx: &OsString, flags: &[OsString], source: &Path, object: &Path) -> Result<(), String> {
+    let status = Command::new(cxx)
+        .args(flags)
+        .arg("-c")
+        .arg(source)
+        .arg("-o")
+        .arg(object)
+        .status()
+        .map_err(|e| format!("could not run the C++ compiler {:?}: {}", cxx, e))?;
+    if status.success() {
+        Ok(())
+    } else {
+        Err(format!("the C++ compiler failed on {} ({})", source.display(), status))
     }
 }
 

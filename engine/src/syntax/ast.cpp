@@ -2,7 +2,70 @@
 
 #include <utility>
 
+// The special members that ast.h declares for every node: the implicit ones,
+// except that copy assignment goes through a copy and a move, which compiles
+// to much less than assigning member by member.
+#define GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Node)                   \
+  Node::Node() = default;                                                \
+  Node::Node(const Node&) = default;                                     \
+  Node::Node(Node&&) noexcept = default;                                 \
+  Node& Node::operator=(const Node& from) { return *this = Node(from); } \
+  Node& Node::operator=(Node&&) noexcept = default;                      \
+  Node::~Node() = default
+
 namespace glossmark::syntax {
+
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Lifetime);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(BoundLifetimes);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(PathArguments);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(PathSegment);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Path);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(QSelf);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(BareFnArg);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Type);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(TraitBound);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(TypeParamBound);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(GenericArgument);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Attribute);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Visibility);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(LifetimeParam);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(TypeParam);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(ConstParam);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(GenericParam);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(LifetimePredicate);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(TypePredicate);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(WherePredicate);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(WhereClause);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Generics);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Field);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Fields);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(Variant);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(DataStruct);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(DataEnum);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(DataUnion);
+GLOSSMARK_SYNTAX_DEFAULT_SPECIAL_MEMBERS(DeriveInput);
+
+GenericParam::GenericParam(LifetimeParam lifetime_param)
+    : param(std::move(lifetime_param)) {}
+GenericParam::GenericParam(TypeParam type_param)
+    : param(std::move(type_param)) {}
+GenericParam::GenericParam(ConstParam const_param)
+    : param(std::move(const_param)) {}
+
+WherePredicate::WherePredicate(LifetimePredicate lifetime_predicate)
+    : predicate(std::move(lifetime_predicate)) {}
+WherePredicate::WherePredicate(TypePredicate type_predicate)
+    : predicate(std::move(type_predicate)) {}
+
+template struct Punctuated<Lifetime>;
+template struct Punctuated<GenericParam>;
+template struct Punctuated<GenericArgument>;
+template struct Punctuated<Type>;
+template struct Punctuated<BareFnArg>;
+template struct Punctuated<TypeParamBound>;
+template struct Punctuated<WherePredicate>;
+template struct Punctuated<Field>;
+template struct Punctuated<Variant>;
 
 namespace {
 

@@ -20,6 +20,23 @@
 
 #include "syntax/token.h"
 
+// The nodes nest vectors, optionals and variants of one another, so the
+// special members that the compiler would write for them inline are large
+// template instantiations, and every file that copies, moves or destroys a
+// node would compile them again. Each node therefore only declares them and
+// ast.cpp defines them once, with the meaning of the implicit ones (copy
+// assignment copies, then moves the copy in). The lists of the tree's own
+// node types are instantiated once there too: see the `extern template`
+// declarations at the end of this file. Moves stay noexcept, so vectors of
+// nodes still move their elements when they grow.
+#define GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Node) \
+  Node();                                           \
+  Node(const Node&);                                \
+  Node(Node&&) noexcept;                            \
+  Node& operator=(const Node&);                     \
+  Node& operator=(Node&&) noexcept;                 \
+  ~Node()
+
 namespace glossmark::syntax {
 
 // Values separated by one-token punctuation (`,` or `+`). `punct` of the last
@@ -32,6 +49,8 @@ struct Punctuated {
   };
   std::vector<Pair> pairs;
 
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Punctuated);
+
   bool empty() const { return pairs.empty(); }
   std::size_t size() const { return pairs.size(); }
   bool trailing_punct() const {
@@ -43,12 +62,31 @@ struct Punctuated {
   void push_punct(TokenTree punct) { pairs.back().punct = std::move(punct); }
 };
 
+// Defined outside the class so that the `extern template` declarations below
+// keep them, like the rest of the lists of the tree's node types, in ast.cpp.
+template <class T>
+Punctuated<T>::Punctuated() = default;
+template <class T>
+Punctuated<T>::Punctuated(const Punctuated&) = default;
+template <class T>
+Punctuated<T>::Punctuated(Punctuated&&) noexcept = default;
+template <class T>
+Punctuated<T>& Punctuated<T>::operator=(const Punctuated& from) {
+  return *this = Punctuated(from);
+}
+template <class T>
+Punctuated<T>& Punctuated<T>::operator=(Punctuated&&) noexcept = default;
+template <class T>
+Punctuated<T>::~Punctuated() = default;
+
 struct Type;
 struct TypeParamBound;
 struct GenericParam;
 
 // `'a`: a joint `'` followed by an identifier, as rustc presents it.
 struct Lifetime {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Lifetime);
+
   TokenTree apostrophe;
   TokenTree ident;
   // Set when it came as `$lt:lifetime`, an invisible group (children empty)
@@ -58,6 +96,8 @@ struct Lifetime {
 
 // `for<'a, 'b>`
 struct BoundLifetimes {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(BoundLifetimes);
+
   TokenTree for_token;
   TokenTree lt;
   Punctuated<GenericParam> lifetimes;  // lifetime parameters only
@@ -70,6 +110,8 @@ struct GenericArgument;
 // `<A, 'b, N, Item = T, Iter: Bound>` (optionally after a turbofish `::`),
 // or `(A, B) -> C` as in `Fn(A, B) -> C`.
 struct PathArguments {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(PathArguments);
+
   enum class Kind { kNone, kAngleBracketed, kParenthesized };
   Kind kind = Kind::kNone;
   // kAngleBracketed
@@ -87,12 +129,16 @@ struct PathArguments {
 // One segment: the `::` before it (empty for the first segment of a path
 // without a leading `::`), its identifier and its arguments.
 struct PathSegment {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(PathSegment);
+
   TokenStream colons_before;
   TokenTree ident;
   PathArguments arguments;
 };
 
 struct Path {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Path);
+
   std::vector<PathSegment> segments;
   bool has_leading_colon() const {
     return !segments.empty() && !segments.front().colons_before.empty();
@@ -103,6 +149,8 @@ struct Path {
 // and the `as` and trait path when present. The path after it is in
 // Type::path; `position` is how many of its segments belong to the trait.
 struct QSelf {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(QSelf);
+
   TokenTree lt;
   std::vector<Type> ty;  // exactly one
   std::optional<TokenTree> as_token;
@@ -116,6 +164,8 @@ struct Attribute;
 // `_:`), and a type; or the variadic `...` (optionally named) of
 // `extern "C" fn(x: i32, ...)`.
 struct BareFnArg {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(BareFnArg);
+
   std::vector<Attribute> attrs;
   TokenStream name_colon;  // `name :` or empty
   std::vector<Type> ty;    // exactly one, unless variadic
@@ -123,6 +173,8 @@ struct BareFnArg {
 };
 
 struct Type {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Type);
+
   enum class Kind {
     kPath,         // `T`, `::a::B<C>`, `<T as Tr>::X`
     kReference,    // `&'a mut T`
@@ -181,6 +233,8 @@ struct Type {
 
 // `T` in a trait bound: `(?for<'a> Path)`.
 struct TraitBound {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(TraitBound);
+
   std::optional<TokenTree> paren;  // `( ... )` around the bound, children empty
   TokenStream modifier;            // `?`, `~const`, `const`, `async` or empty
   std::optional<BoundLifetimes> lifetimes;
@@ -188,6 +242,8 @@ struct TraitBound {
 };
 
 struct TypeParamBound {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(TypeParamBound);
+
   enum class Kind { kTrait, kLifetime, kOther };
   Kind kind = Kind::kTrait;
   TraitBound trait;   // kTrait
@@ -196,6 +252,8 @@ struct TypeParamBound {
 };
 
 struct GenericArgument {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(GenericArgument);
+
   enum class Kind { kLifetime, kType, kConst, kAssocType, kConstraint };
   Kind kind = Kind::kType;
   Lifetime lifetime;       // kLifetime
@@ -213,6 +271,8 @@ struct GenericArgument {
 // is the delimited group with its tokens; for kNameValue, `value` holds
 // everything after `=`.
 struct Attribute {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Attribute);
+
   enum class Kind { kPath, kList, kNameValue };
   TokenTree pound;
   std::optional<TokenTree> bang;
@@ -233,10 +293,14 @@ struct Attribute {
 
 // `pub`, `pub(crate)`, `pub(in a::b)`..., or nothing; kept verbatim.
 struct Visibility {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Visibility);
+
   TokenStream tokens;
 };
 
 struct LifetimeParam {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(LifetimeParam);
+
   std::vector<Attribute> attrs;
   Lifetime lifetime;
   std::optional<TokenTree> colon;
@@ -244,6 +308,8 @@ struct LifetimeParam {
 };
 
 struct TypeParam {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(TypeParam);
+
   std::vector<Attribute> attrs;
   TokenTree ident;
   std::optional<TokenTree> colon;
@@ -253,6 +319,8 @@ struct TypeParam {
 };
 
 struct ConstParam {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(ConstParam);
+
   std::vector<Attribute> attrs;
   TokenTree const_token;
   TokenTree ident;
@@ -263,16 +331,26 @@ struct ConstParam {
 };
 
 struct GenericParam {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(GenericParam);
+  // `GenericParam{param}` holds that parameter.
+  explicit GenericParam(LifetimeParam lifetime_param);
+  explicit GenericParam(TypeParam type_param);
+  explicit GenericParam(ConstParam const_param);
+
   std::variant<LifetimeParam, TypeParam, ConstParam> param;
 };
 
 struct LifetimePredicate {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(LifetimePredicate);
+
   Lifetime lifetime;
   TokenTree colon;
   Punctuated<Lifetime> bounds;
 };
 
 struct TypePredicate {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(TypePredicate);
+
   std::optional<BoundLifetimes> lifetimes;
   Type bounded_ty;
   TokenTree colon;
@@ -280,15 +358,24 @@ struct TypePredicate {
 };
 
 struct WherePredicate {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(WherePredicate);
+  // `WherePredicate{predicate}` holds that predicate.
+  explicit WherePredicate(LifetimePredicate lifetime_predicate);
+  explicit WherePredicate(TypePredicate type_predicate);
+
   std::variant<LifetimePredicate, TypePredicate> predicate;
 };
 
 struct WhereClause {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(WhereClause);
+
   TokenTree where_token;
   Punctuated<WherePredicate> predicates;
 };
 
 struct Generics {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Generics);
+
   std::optional<TokenTree> lt;  // set exactly when `<...>` was written
   Punctuated<GenericParam> params;
   std::optional<TokenTree> gt;
@@ -296,6 +383,8 @@ struct Generics {
 };
 
 struct Field {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Field);
+
   std::vector<Attribute> attrs;
   Visibility vis;
   std::optional<TokenTree> ident;  // named fields only
@@ -304,6 +393,8 @@ struct Field {
 };
 
 struct Fields {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Fields);
+
   enum class Kind { kNamed, kUnnamed, kUnit };
   Kind kind = Kind::kUnit;
   TokenTree group;  // `{...}` or `(...)`, children empty
@@ -311,6 +402,8 @@ struct Fields {
 };
 
 struct Variant {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(Variant);
+
   std::vector<Attribute> attrs;
   TokenTree ident;
   Fields fields;
@@ -319,29 +412,48 @@ struct Variant {
 };
 
 struct DataStruct {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(DataStruct);
+
   TokenTree struct_token;
   Fields fields;
   std::optional<TokenTree> semi;
 };
 
 struct DataEnum {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(DataEnum);
+
   TokenTree enum_token;
   TokenTree brace;  // children empty
   Punctuated<Variant> variants;
 };
 
 struct DataUnion {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(DataUnion);
+
   TokenTree union_token;
   Fields fields;  // named
 };
 
 struct DeriveInput {
+  GLOSSMARK_SYNTAX_NODE_SPECIAL_MEMBERS(DeriveInput);
+
   std::vector<Attribute> attrs;
   Visibility vis;
   TokenTree ident;
   Generics generics;
   std::variant<DataStruct, DataEnum, DataUnion> data;
 };
+
+// Compiled once, in ast.cpp.
+extern template struct Punctuated<Lifetime>;
+extern template struct Punctuated<GenericParam>;
+extern template struct Punctuated<GenericArgument>;
+extern template struct Punctuated<Type>;
+extern template struct Punctuated<BareFnArg>;
+extern template struct Punctuated<TypeParamBound>;
+extern template struct Punctuated<WherePredicate>;
+extern template struct Punctuated<Field>;
+extern template struct Punctuated<Variant>;
 
 }  // namespace glossmark::syntax
 
