@@ -74,11 +74,13 @@ fn compile_flags(src_dir: &Path, include_dir: &Path) -> Vec<OsString> {
         "-pipe".into(),
     ];
     // The engine runs inside the compiler on every derive of every build of
-    // the user's crate, and cargo builds proc-macros unoptimised by default.
-    // Unoptimised it is over ten times slower, while -O1 compiles no slower
-    // than -O0: the profile's level is used, but never below 1.
+    // the user's crate, and cargo builds proc-macros unoptimised by default,
+    // so level 0 becomes -Og: with GCC it compiles faster than -O0 (the many
+    // small template functions get inlined instead of emitted) and expands
+    // about as fast as -O1, which costs a quarter more to compile. Clang
+    // treats -Og as -O1.
     let opt_level = match env::var("OPT_LEVEL").as_deref() {
-        Ok("0") | Err(_) => "1".to_string(),
+        Ok("0") | Err(_) => "g".to_string(),
         Ok(level) => level.to_string(),
     };
     flags.push(format!("-O{}", opt_level).into());
@@ -108,7 +110,7 @@ fn object_name(source: &Path, src_dir: &Path) -> String {
     name
 }
 
-// The units that take longest to compile (measured at -O0), started first so
+// The units that take longest to compile (measured at -Og), started first so
 // that none of them is left to run alone at the end when there are fewer
 // jobs than units. ast.cpp is small but compiles every copy, move and
 // destructor of the syntax tree. The rest follow, largest file first.

@@ -764,9 +764,6 @@ std::optional<std::string> check_identifier(std::string_view name, bool raw) {
   return std::nullopt;
 }
 
-// Groups deeper than this are refused: the token tree is recursive, and
-// every later pass walks it recursively.
-constexpr std::size_t kMaxGroupDepth = 256;
 constexpr std::size_t kMaxRawStringHashes = 255;
 
 // A group whose closing delimiter has not been seen yet. The bottom frame

@@ -3,6 +3,7 @@
 #ifndef GLOSSMARK_SYNTAX_TOKEN_H_
 #define GLOSSMARK_SYNTAX_TOKEN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ inline constexpr SpanId kResolvedAtCallSite = SpanId{1} << 31;
 constexpr SpanId resolved_at_call_site(SpanId span) {
   return span | kResolvedAtCallSite;
 }
+
+// Groups nested deeper than this are refused wherever tokens come in (the
+// lexer, the bridge's records), so that nothing that walks a token tree can
+// run out of stack.
+inline constexpr std::size_t kMaxGroupDepth = 256;
 
 enum class TokenKind : std::uint8_t { kIdent, kPunct, kLiteral, kGroup };
 enum class Spacing : std::uint8_t { kAlone, kJoint };

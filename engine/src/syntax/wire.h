@@ -12,10 +12,6 @@
 
 namespace glossmark::syntax {
 
-// Groups nested deeper than this are refused while decoding, so that neither
-// the decoder nor anything after it can run out of stack.
-inline constexpr std::size_t kMaxGroupDepth = 256;
-
 // A token stream in wire form: records in pre-order and their text blob.
 struct WireStream {
   std::vector<glossmark_token> tokens;
