@@ -7,6 +7,7 @@
 #include "syntax/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/parser.h"
+#include "syntax/utf8.h"
 
 namespace glossmark {
 
@@ -33,43 +34,6 @@ constexpr std::string_view kMissingEnumDocAbort =
 
 // ---- Doc text cleaning ----------------------------------------------------
 
-// One code point decoded from UTF-8 and the bytes it takes. Malformed bytes
-// decode one at a time to a value that is not white space.
-struct CodePoint {
-  std::uint32_t value;
-  std::size_t length;
-};
-
-constexpr std::uint32_t kNotACodePoint = 0xFFFFFFFF;
-
-bool is_continuation_byte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-CodePoint decode_utf8(std::string_view text, std::size_t pos) {
-  auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  if (lead < 0x80) return {lead, 1};
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return {kNotACodePoint, 1};
-  }
-  if (pos + length > text.size()) return {kNotACodePoint, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    auto byte = static_cast<unsigned char>(text[pos + i]);
-    if (!is_continuation_byte(byte)) return {kNotACodePoint, 1};
-    value = (value << 6) | (byte & 0x3Fu);
-  }
-  return {value, length};
-}
-
 // The Unicode White_Space property.
 bool is_unicode_white_space(std::uint32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
@@ -81,12 +45,14 @@ std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = text.size();
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    CodePoint cp = decode_utf8(text, pos);
-    if (!is_unicode_white_space(cp.value)) {
+    // A malformed byte counts as one character that is not white space.
+    syntax::Decoded cp = syntax::decode_utf8(text, pos);
+    std::size_t length = cp.length == 0 ? 1 : cp.length;
+    if (cp.length == 0 || !is_unicode_white_space(cp.code_point)) {
       begin = std::min(begin, pos);
-      end = pos + cp.length;
+      end = pos + length;
     }
-    pos += cp.length;
+    pos += length;
   }
   if (begin >= end) return {};
   return text.substr(begin, end - begin);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "syntax/lexer.h"
+#include "syntax/utf8.h"
 
 namespace glossmark::syntax {
 namespace {
@@ -151,25 +152,6 @@ TEST(Literal, MadeLiteralsLexAndReadBackAsTheirValue) {
     auto token = lex_literal(written, kCallSite);
     ASSERT_TRUE(token.ok()) << token.error().message;
     EXPECT_EQ(token.value().text, written);
-  }
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  auto byte = [](std::uint32_t v) { return static_cast<char>(v); };
-  if (cp < 0x80) {
-    out += byte(cp);
-  } else if (cp < 0x800) {
-    out += byte(0xC0 | (cp >> 6));
-    out += byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += byte(0xE0 | (cp >> 12));
-    out += byte(0x80 | ((cp >> 6) & 0x3F));
-    out += byte(0x80 | (cp & 0x3F));
-  } else {
-    out += byte(0xF0 | (cp >> 18));
-    out += byte(0x80 | ((cp >> 12) & 0x3F));
-    out += byte(0x80 | ((cp >> 6) & 0x3F));
-    out += byte(0x80 | (cp & 0x3F));
   }
 }
 
