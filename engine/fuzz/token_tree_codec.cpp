@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "syntax/lexer.h"
+#include "syntax/literal.h"
 
 namespace glossmark::fuzz {
 namespace {
@@ -164,18 +165,6 @@ Delimiter delimiter_from(std::uint8_t byte) {
   }
 }
 
-// `r"text"` with as many `#` as the text needs.
-std::string raw_string_of(std::string_view text) {
-  std::size_t hashes = 0;
-  std::size_t run = 0;
-  for (char c : text) {
-    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
-    hashes = std::max(hashes, run);
-  }
-  std::string fence(hashes, '#');
-  return "r" + fence + "\"" + std::string(text) + "\"" + fence;
-}
-
 // `bytes` with every byte outside well-formed UTF-8 and every carriage
 // return replaced by `?`, as no compiler would hand them over.
 std::string as_doc_text(std::string bytes) {
@@ -318,7 +307,8 @@ class Decoder {
     TokenStream inside;
     inside.push_back(TokenTree::ident("doc", span));
     inside.push_back(TokenTree::punct('=', Spacing::kAlone, span));
-    inside.push_back(TokenTree::literal(raw_string_of(text), span));
+    inside.push_back(
+        TokenTree::literal(syntax::make_raw_string_literal(text), span));
     push(TokenTree::punct('#', Spacing::kAlone, span));
     push(TokenTree::group(Delimiter::kBracket, std::move(inside), span));
   }

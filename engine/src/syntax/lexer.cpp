@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/literal.h"
 #include "syntax/utf8.h"
 
 namespace glossmark::syntax {
@@ -596,22 +597,6 @@ std::string escaped_char(char32_t c) {
   return "\\u{" + digits + "}";
 }
 
-// The written form of a doc comment's text: a raw string with the fewest
-// `#` that no `"` followed by `#`s inside the text can close early.
-std::string raw_string_for_doc(std::string_view text) {
-  std::size_t hashes = 0;
-  std::size_t run = 0;
-  for (char c : text) {
-    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
-    hashes = std::max(hashes, run);
-  }
-  std::string fence(hashes, '#');
-  std::string out = "r" + fence + "\"";
-  out += text;
-  out += "\"" + fence;
-  return out;
-}
-
 // The compiler reads `\r\n` as `\n` everywhere in a source file, literals
 // and comments included, and ignores a leading byte order mark.
 std::string normalize_source(std::string_view source) {
@@ -855,7 +840,7 @@ class Lexer {
     TokenStream inside;
     inside.push_back(TokenTree::ident("doc", span));
     inside.push_back(TokenTree::punct('=', Spacing::kAlone, span));
-    inside.push_back(TokenTree::literal(raw_string_for_doc(text), span));
+    inside.push_back(TokenTree::literal(make_raw_string_literal(text), span));
     push(TokenTree::group(Delimiter::kBracket, std::move(inside), span));
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #include "syntax/literal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -262,6 +263,20 @@ std::string make_string_literal(std::string_view value) {
     }
   }
   out += '"';
+  return out;
+}
+
+std::string make_raw_string_literal(std::string_view value) {
+  std::size_t hashes = 0;
+  std::size_t run = 0;
+  for (char c : value) {
+    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
+    hashes = std::max(hashes, run);
+  }
+  std::string fence(hashes, '#');
+  std::string out = "r" + fence + "\"";
+  out += value;
+  out += "\"" + fence;
   return out;
 }
 

@@ -27,6 +27,11 @@ bool is_raw_string_literal(std::string_view written);
 // character, non-ASCII ones included, is written as itself.
 std::string make_string_literal(std::string_view value);
 
+// The written form of a raw string literal whose value is `value`, with the
+// fewest `#` that no `"` followed by `#`s inside the value can close early:
+// the form rustc gives a doc comment's text.
+std::string make_raw_string_literal(std::string_view value);
+
 }  // namespace glossmark::syntax
 
 #endif  // GLOSSMARK_SYNTAX_LITERAL_H_
