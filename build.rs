@@ -1,71 +1,165 @@
 //! Compiles the C++ engine with the system's C++ compiler, one process per
-//! translation unit in parallel, and links it into the proc-macro.
+//! translation unit, all running at once, archives the objects and links the
+//! archive into the proc-macro.
+//!
+//! Kept small on purpose: this file is compiled before anything else on every
+//! cold build of a crate that uses the derive.
 
-use std::cmp::Reverse;
 use std::env;
 use std::ffi::OsString;
-use std::fs;
+use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
-use std::process::Command;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
+use std::process::{exit, Child, Command, Stdio};
+
+/// The engine's translation units, relative to the crate root.
+const UNITS: &[&str] = &[
+    "engine/src/attr.cpp",
+    "engine/src/expand.cpp",
+    "engine/src/fmt.cpp",
+    "engine/src/lib.cpp",
+    "engine/src/syntax/ast.cpp",
+    "engine/src/syntax/error.cpp",
+    "engine/src/syntax/lexer.cpp",
+    "engine/src/syntax/literal.cpp",
+    "engine/src/syntax/parse_type.cpp",
+    "engine/src/syntax/parser.cpp",
+    "engine/src/syntax/printer.cpp",
+    "engine/src/syntax/token.cpp",
+    "engine/src/syntax/utf8.cpp",
+    "engine/src/syntax/wire.cpp",
+    "engine/src/where_clause.cpp",
+];
+
+/// The `-O` level for cargo's `opt-level = 0`. The engine runs inside the
+/// compiler on every derive of every build of the user's crate, and cargo
+/// builds proc-macros unoptimised by default; with GCC `-Og` compiles faster
+/// than `-O0` (the many small template functions get inlined instead of
+/// emitted) and expands about as fast as `-O1`. Clang treats it as `-O1`.
+const UNOPTIMISED_LEVEL: &str = "g";
+
+const SETUP_HINT: &str = "glossmark's engine is C++17 and needs a C++ compiler: install one \
+(on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`), or name one with \
+CXX (or CXX_<target>, HOST_CXX)";
 
 fn main() {
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let src_dir = manifest_dir.join("engine").join("src");
-    let include_dir = manifest_dir.join("engine").join("include");
-
-    let mut sources = Vec::new();
-    let mut headers = Vec::new();
-    collect_files(&src_dir, &mut sources, &mut headers);
-    collect_files(&include_dir, &mut sources, &mut headers);
-    sources.sort();
+    let target = env::var("TARGET").expect("TARGET");
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=engine/src");
     println!("cargo:rerun-if-changed=engine/include");
-    for file in sources.iter().chain(headers.iter()) {
-        println!("cargo:rerun-if-changed={}", file.display());
+
+    let (cxx, cxx_source) = tool_from_env("CXX", &target, "c++");
+    let flags = compile_flags(&root, &target);
+    // Every unit's compiler starts at once: the units are few, and the
+    // slowest one bounds the build whatever the order.
+    let mut children: Vec<(&str, Child)> = Vec::new();
+    let mut objects: Vec<OsString> = Vec::new();
+    for unit in UNITS {
+        let object = out_dir.join(unit.replace('/', "_") + ".o").into_os_string();
+        let spawned = Command::new(&cxx)
+            .args(&flags)
+            .arg("-c")
+            .arg(root.join(unit))
+            .arg("-o")
+            .arg(&object)
+            .spawn();
+        match spawned {
+            Ok(child) => children.push((unit, child)),
+            Err(e) => {
+                // Let the compilers already started finish before stopping.
+                for (_, child) in &mut children {
+                    let _ = child.wait();
+                }
+                let why = if e.kind() == ErrorKind::NotFound {
+                    "it was not found".to_string()
+                } else {
+                    e.to_string()
+                };
+                fail(&format!(
+                    "could not run the C++ compiler {:?} ({}): {}.\n{}.",
+                    cxx, cxx_source, why, SETUP_HINT
+                ));
+            }
+        }
+        objects.push(object);
     }
-    for var in ["CXX", "CXXFLAGS", "AR", "OPT_LEVEL", "DEBUG"] {
-        println!("cargo:rerun-if-env-changed={}", var);
+    let mut failed = String::new();
+    for (unit, child) in &mut children {
+        if !child.wait().map_or(false, |status| status.success()) {
+            failed.push(' ');
+            failed.push_str(unit);
+        }
+    }
+    if !failed.is_empty() {
+        let mut message = format!(
+            "the C++ compiler {:?} ({}) failed on{}; its messages are above.",
+            cxx, cxx_source, failed
+        );
+        if !supports_cxx17(&cxx) {
+            message += &format!(
+                "\n{:?} does not compile C++17, which glossmark's engine is written in: it is too \
+                 old. Install a newer one (GCC 7 or Clang 5 at least; on Debian or Ubuntu: \
+                 `apt-get install g++` or `apt-get install clang`) and name it with CXX (or \
+                 CXX_<target>, HOST_CXX).",
+                cxx
+            );
+        }
+        fail(&message);
     }
 
-    let obj_dir = out_dir.join("engine");
-    fs::create_dir_all(&obj_dir).expect("create the object directory");
-    let flags = compile_flags(&src_dir, &include_dir);
-    let objects = compile_all(&sources, &src_dir, &obj_dir, &flags);
     let archive = out_dir.join("libglossmark_engine.a");
-    archive_objects(&archive, &objects);
+    let _ = std::fs::remove_file(&archive);
+    let (ar, ar_source) = tool_from_env("AR", &target, "ar");
+    match Command::new(&ar).arg("crs").arg(&archive).args(&objects).status() {
+        Ok(status) if status.success() => {}
+        Ok(status) => fail(&format!("the archiver {:?} ({}) failed ({})", ar, ar_source, status)),
+        Err(e) => fail(&format!(
+            "could not run the archiver {:?} ({}): {}. Install binutils (on Debian or Ubuntu: \
+             `apt-get install binutils`), or name an archiver with AR (or AR_<target>, HOST_AR).",
+            ar, ar_source, e
+        )),
+    }
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=glossmark_engine");
-    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let runtime = if target_os == "macos" || target_os == "ios" || target_os == "freebsd" {
-        "c++"
-    } else {
-        "stdc++"
-    };
+    let apple = env::var("CARGO_CFG_TARGET_VENDOR").map_or(false, |v| v == "apple");
+    let freebsd = env::var("CARGO_CFG_TARGET_OS").map_or(false, |os| os == "freebsd");
+    let runtime = if apple || freebsd { "c++" } else { "stdc++" };
     println!("cargo:rustc-link-lib=dylib={}", runtime);
 }
 
-fn collect_files(dir: &Path, sources: &mut Vec<PathBuf>, headers: &mut Vec<PathBuf>) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| panic!("read {}: {}", dir.display(), e));
-    for entry in entries {
-        let path = entry.expect("directory entry").path();
-        if path.is_dir() {
-            collect_files(&path, sources, headers);
-        } else if path.extension().map_or(false, |e| e == "cpp") {
-            sources.push(path);
-        } else if path.extension().map_or(false, |e| e == "h" || e == "def") {
-            headers.push(path);
+/// Looks `var` up the way Rust's C/C++ build convention does, first found
+/// wins: `VAR_<target>`, `VAR_<target_with_underscores>`, `HOST_VAR`, `VAR`.
+/// The kind is always `HOST`: a proc-macro is built for, and loaded by, the
+/// compiler's own machine, so in a cross build `TARGET_VAR` names the wrong
+/// tool (cargo even gives this script the host as `TARGET` there). Returns
+/// the value, or `default`, with where it came from for error messages, and
+/// asks cargo to rerun the script when any of the names read changes.
+fn tool_from_env(var: &str, target: &str, default: &str) -> (OsString, String) {
+    let names = [
+        format!("{}_{}", var, target),
+        format!("{}_{}", var, target.replace('-', "_")),
+        format!("HOST_{}", var),
+        var.to_string(),
+    ];
+    let mut tried = String::new();
+    for name in &names {
+        println!("cargo:rerun-if-env-changed={}", name);
+        if let Some(value) = env::var_os(name) {
+            return (value, format!("from {}", name));
         }
+        tried.push(' ');
+        tried.push_str(name);
     }
+    (default.into(), format!("the default, since none of{} is set", tried))
 }
 
-fn compile_flags(src_dir: &Path, include_dir: &Path) -> Vec<OsString> {
-    // `-pipe` lets the assembler run beside the compiler instead of after it.
+fn compile_flags(root: &Path, target: &str) -> Vec<OsString> {
+    // Hidden visibility: the library is loaded into the compiler's own
+    // process, which carries its own C++ runtime and LLVM, so only the C
+    // entry points may be visible. `-pipe` lets the assembler run beside the
+    // compiler instead of after it.
     let mut flags: Vec<OsString> = vec![
         "-std=c++17".into(),
         "-fPIC".into(),
@@ -73,129 +167,54 @@ fn compile_flags(src_dir: &Path, include_dir: &Path) -> Vec<OsString> {
         "-fvisibility-inlines-hidden".into(),
         "-pipe".into(),
     ];
-    // The engine runs inside the compiler on every derive of every build of
-    // the user's crate, and cargo builds proc-macros unoptimised by default,
-    // so level 0 becomes -Og: with GCC it compiles faster than -O0 (the many
-    // small template functions get inlined instead of emitted) and expands
-    // about as fast as -O1, which costs a quarter more to compile. Clang
-    // treats -Og as -O1.
-    let opt_level = match env::var("OPT_LEVEL").as_deref() {
-        Ok("0") | Err(_) => "g".to_string(),
-        Ok(level) => level.to_string(),
+    let level = match env::var("OPT_LEVEL") {
+        Ok(level) if level != "0" => level,
+        _ => UNOPTIMISED_LEVEL.to_string(),
     };
-    flags.push(format!("-O{}", opt_level).into());
+    flags.push(format!("-O{}", level).into());
     // Cargo only says whether the profile wants debug info, not how much.
-    // Line tables and function names (cargo's `debug = "limited"`) are what a
-    // backtrace through the engine needs and cost far less to compile than
-    // full info; `CXXFLAGS=-g` comes later on the command line and asks for
-    // everything.
+    // Line tables and function names are what a backtrace through the engine
+    // needs and cost far less to compile than full info; `CXXFLAGS=-g` comes
+    // later on the command line and asks for everything.
     let debug = env::var("DEBUG").unwrap_or_default();
     if !matches!(debug.as_str(), "" | "false" | "0" | "none") {
         flags.push("-g1".into());
     }
     flags.push("-I".into());
-    flags.push(include_dir.as_os_str().to_owned());
+    flags.push(root.join("engine/include").into());
     flags.push("-I".into());
-    flags.push(src_dir.as_os_str().to_owned());
-    if let Ok(extra) = env::var("CXXFLAGS") {
-        flags.extend(extra.split_whitespace().map(OsString::from));
+    flags.push(root.join("engine/src").into());
+    let (extra, _) = tool_from_env("CXXFLAGS", target, "");
+    for flag in extra.to_string_lossy().split_whitespace() {
+        flags.push(flag.into());
     }
     flags
 }
 
-fn object_name(source: &Path, src_dir: &Path) -> String {
-    let relative = source.strip_prefix(src_dir).unwrap_or(source);
-    let mut name = relative.to_string_lossy().replace(['/', '\\'], "_");
-    name.push_str(".o");
-    name
-}
-
-// The units that take longest to compile (measured at -Og), started first so
-// that none of them is left to run alone at the end when there are fewer
-// jobs than units. ast.cpp is small but compiles every copy, move and
-// destructor of the syntax tree. The rest follow, largest file first.
-const SLOWEST_UNITS: &[&str] = &["syntax/parser.cpp", "syntax/ast.cpp", "syntax/parse_type.cpp"];
-
-fn compile_order<'a>(sources: &'a [PathBuf], src_dir: &Path) -> Vec<&'a PathBuf> {
-    let mut order: Vec<&PathBuf> = sources.iter().collect();
-    order.sort_by_key(|source| {
-        let relative = source.strip_prefix(src_dir).unwrap_or(source);
-        let name = relative.to_string_lossy().replace('\\', "/");
-        let rank = SLOWEST_UNITS
-            .iter()
-            .position(|slow| *slow == name)
-            .unwrap_or(SLOWEST_UNITS.len());
-        let size = fs::metadata(source).map(|m| m.len()).unwrap_or(0);
-        (rank, Reverse(size))
-    });
-    order
-}
-
-// Runs up to NUM_JOBS compilers at once; each worker takes the next unit as
-// soon as its compiler exits. After a failure no new unit starts, the
-// running ones finish, and the first failure is reported.
-fn compile_all(sources: &[PathBuf], src_dir: &Path, obj_dir: &Path, flags: &[OsString]) -> Vec<PathBuf> {
-    let cxx = env::var_os("CXX").unwrap_or_else(|| "c++".into());
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(4)
-        .max(1);
-    let order = compile_order(sources, src_dir);
-    let next = AtomicUsize::new(0);
-    let failure: Mutex<Option<String>> = Mutex::new(None);
-    thread::scope(|scope| {
-        for _ in 0..jobs.min(order.len()) {
-            let _worker = scope.spawn(|| loop {
-                if failure.lock().unwrap().is_some() {
-                    break;
-                }
-                let source = match order.get(next.fetch_add(1, Ordering::Relaxed)) {
-                    Some(source) => *source,
-                    None => break,
-                };
-                let object = obj_dir.join(object_name(source, src_dir));
-                if let Err(message) = compile_one(&cxx, flags, source, &object) {
-                    let _first = failure.lock().unwrap().get_or_insert(message);
-                }
-            });
+/// Run only after a compile failed, so that a working build pays nothing for
+/// it: whether `cxx` accepts `-std=c++17` and then defines `__cplusplus` as
+/// C++17's 201703L (compilers from before the standard was final know only
+/// the flag's older spellings, or give an earlier value).
+fn supports_cxx17(cxx: &OsString) -> bool {
+    let output = Command::new(cxx)
+        .arg("-std=c++17")
+        .arg("-x")
+        .arg("c++")
+        .arg("-E")
+        .arg("-dM")
+        .arg("-")
+        .stdin(Stdio::null())
+        .stderr(Stdio::null())
+        .output();
+    match output {
+        Ok(output) => {
+            output.status.success() && String::from_utf8_lossy(&output.stdout).contains("__cplusplus 201703L")
         }
-    });
-    if let Some(message) = failure.into_inner().unwrap() {
-        panic!("{}", message);
-    }
-    sources
-        .iter()
-        .map(|source| obj_dir.join(object_name(source, src_dir)))
-        .collect()
-}
-
-fn compile_one(cxx: &OsString, flags: &[OsString], source: &Path, object: &Path) -> Result<(), String> {
-    let status = Command::new(cxx)
-        .args(flags)
-        .arg("-c")
-        .arg(source)
-        .arg("-o")
-        .arg(object)
-        .status()
-        .map_err(|e| format!("could not run the C++ compiler {:?}: {}", cxx, e))?;
-    if status.success() {
-        Ok(())
-    } else {
-        Err(format!("the C++ compiler failed on {} ({})", source.display(), status))
+        Err(_) => false,
     }
 }
 
-fn archive_objects(archive: &Path, objects: &[PathBuf]) {
-    let _ = fs::remove_file(archive);
-    let ar = env::var_os("AR").unwrap_or_else(|| "ar".into());
-    let status = Command::new(&ar)
-        .arg("crs")
-        .arg(archive)
-        .args(objects)
-        .status()
-        .unwrap_or_else(|e| panic!("could not run the archiver {:?}: {}", ar, e));
-    if !status.success() {
-        panic!("the archiver failed ({})", status);
-    }
+fn fail(message: &str) -> ! {
+    eprintln!("error: {}", message);
+    exit(1);
 }

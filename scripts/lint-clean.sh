@@ -2,8 +2,8 @@
 # Builds and tests tests/crates/lint, which derives `Display` on every shape
 # of type, with warnings as errors and the allow-by-default lints that a
 # careful user turns on, then runs clippy on it with the pedantic group. The
-# generated code must not add a single warning. Clippy is skipped, with a
-# message, when it is not installed.
+# generated code must not add a single warning. Without clippy the check
+# fails: a check that did not run must not pass.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 crate="$repo/tests/crates/lint"
@@ -21,8 +21,8 @@ if ! RUSTFLAGS="$strict" cargo test --quiet --manifest-path "$crate/Cargo.toml" 
 fi
 
 if ! cargo clippy --version >/dev/null 2>&1; then
-  echo "lint-clean: clippy skipped: 'cargo clippy' is not installed"
-  exit 0
+  echo "lint-clean: FAILED: 'cargo clippy' is not installed, so the clippy half cannot run (with rustup: 'rustup component add clippy')"
+  exit 1
 fi
 echo "lint-clean: cargo clippy -- -W clippy::pedantic -D warnings"
 if ! cargo clippy --quiet --all-targets --manifest-path "$crate/Cargo.toml" --target-dir "$target_root/clippy" \

@@ -2,8 +2,9 @@
 # Builds the crate and runs all of its tests (unit, end-to-end, diagnostics,
 # doc tests, and the examples' builds) with the oldest toolchain it claims
 # to support: Debian's packaged rustc and cargo (/usr/bin by default, or
-# $GLOSSMARK_OLD_RUSTC and $GLOSSMARK_OLD_CARGO). Skipped, with a message,
-# when that toolchain is not installed.
+# $GLOSSMARK_OLD_RUSTC and $GLOSSMARK_OLD_CARGO). Fails when that toolchain
+# is not installed, or is not the version that Cargo.toml's rust-version
+# claims: a check that did not test the claim must not pass.
 #
 # The run works on a copy of the package, so that the lockfile and target
 # directory of the main toolchain are never touched: a lockfile written by a
@@ -17,8 +18,8 @@ target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/oldest-toolchain
 
 for tool in "$old_rustc" "$old_cargo" "$old_rustdoc"; do
   if [ ! -x "$tool" ]; then
-    echo "oldest-toolchain: skipped: $tool is not installed (on Debian: apt-get install rustc cargo)"
-    exit 0
+    echo "oldest-toolchain: FAILED: $tool is not installed, so the check cannot run (on Debian: apt-get install rustc cargo)"
+    exit 1
   fi
 done
 
@@ -26,7 +27,9 @@ version="$("$old_rustc" --version | awk '{print $2}')"
 claimed="$(sed -n 's/^rust-version *= *"\(.*\)"/\1/p' "$repo/Cargo.toml")"
 echo "oldest-toolchain: rustc $version; Cargo.toml says rust-version = \"$claimed\""
 if [ "${version%.*}" != "$claimed" ]; then
-  echo "oldest-toolchain: note: rust-version $claimed is not the version tested here ($version)"
+  echo "oldest-toolchain: FAILED: Cargo.toml claims rust-version $claimed, but the toolchain here is $version;" \
+    "point GLOSSMARK_OLD_RUSTC, GLOSSMARK_OLD_CARGO and GLOSSMARK_OLD_RUSTDOC at a $claimed toolchain, or change rust-version"
+  exit 1
 fi
 
 copy="$target_root/package"

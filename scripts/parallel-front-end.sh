@@ -3,15 +3,16 @@
 # with nightly rustc's parallel front end, `-Z threads=8`, and again with
 # `-Z threads=1`, runs both programs, and fails unless each prints every
 # value's expected text and the two outputs are identical byte for byte.
-# Skipped, with a message, when rustup has no nightly toolchain.
+# Fails, saying how to get one, when rustup has no nightly toolchain: a check
+# that did not run must not pass.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 crate="$repo/tests/crates/parallel"
 target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/parallel-front-end"
 
 if ! command -v rustup >/dev/null 2>&1 || ! rustup toolchain list | grep -q '^nightly'; then
-  echo "parallel-front-end: skipped: no nightly toolchain (install one with 'rustup toolchain install nightly')"
-  exit 0
+  echo "parallel-front-end: FAILED: no nightly toolchain, so the check cannot run (install one with 'rustup toolchain install nightly --profile minimal')"
+  exit 1
 fi
 
 mkdir -p "$target_root"

@@ -10,4 +10,4 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DGLOSSMARK_SANITIZE=ON >/de
 cmake --build "$build_dir" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"

@@ -82,11 +82,25 @@ fn read_fixture(path: &Path) -> Fixture {
     fixture
 }
 
-/// The proc-macro library that cargo built for this test run: the newest
-/// `libglossmark-*.so` (or `.dylib`/`.dll`) beside the test binary.
+/// The proc-macro library that cargo built for this test run.
+///
+/// Cargo says nowhere where that library is: `CARGO_BIN_EXE_<name>` exists
+/// for binaries only, and no variable it sets for integration tests (with
+/// cargo 1.63 as with today's) names a library of the package. So it is
+/// found beside this test binary, in the `deps` directory that cargo put
+/// both in, as `libglossmark-<hash>.so` (`.dylib`, or `glossmark-<hash>.dll`).
+/// That directory often holds several: `cargo build`, `cargo test`, clippy or
+/// another toolchain each leave their own hash there. The one this run uses
+/// is the newest that is not newer than this binary: cargo links the test
+/// after the library it depends on and relinks it whenever that library is
+/// rebuilt, so a library written later (by another command) cannot be it.
+/// Taking the newest of all, whatever its age, would load one that a later
+/// `cargo +nightly build` left, which this rustc cannot read.
 fn built_macro() -> PathBuf {
     let exe = env::current_exe().expect("current_exe");
     let deps = exe.parent().expect("deps dir");
+    let modified = |path: &Path| fs::metadata(path).and_then(|m| m.modified()).expect("mtime");
+    let built = modified(&exe);
     let mut best: Option<(std::time::SystemTime, PathBuf)> = None;
     for entry in fs::read_dir(deps).expect("read deps dir") {
         let path = entry.expect("entry").path();
@@ -96,13 +110,13 @@ fn built_macro() -> PathBuf {
         if !is_macro {
             continue;
         }
-        let modified = fs::metadata(&path).and_then(|m| m.modified()).expect("mtime");
-        if best.as_ref().map_or(true, |(t, _)| modified > *t) {
-            best = Some((modified, path));
+        let time = modified(&path);
+        if time <= built && best.as_ref().map_or(true, |(t, _)| time > *t) {
+            best = Some((time, path));
         }
     }
     best.map(|(_, p)| p)
-        .unwrap_or_else(|| panic!("no built glossmark macro in {}", deps.display()))
+        .unwrap_or_else(|| panic!("no glossmark macro in {} older than this test binary", deps.display()))
 }
 
 /// `1.63` or `1.63.0` as (1, 63).
