@@ -17,17 +17,10 @@ fn main() {
     let src_dir = manifest_dir.join("engine").join("src");
     let include_dir = manifest_dir.join("engine").join("include");
 
-    let mut sources = Vec::new();
-    let mut headers = Vec::new();
-    collect_files(&src_dir, &mut sources, &mut headers);
-    collect_files(&include_dir, &mut sources, &mut headers);
-    sources.sort();
+    let sources: Vec<PathBuf> = ["unity_syntax.cpp", "unity_derive.cpp"].iter().map(|u| src_dir.join(u)).collect();
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=engine/src");
     println!("cargo:rerun-if-changed=engine/include");
-    for file in sources.iter().chain(headers.iter()) {
-        println!("cargo:rerun-if-changed={}", file.display());
-    }
     for var in ["CXX", "CXXFLAGS", "AR", "OPT_LEVEL", "DEBUG"] {
         println!("cargo:rerun-if-env-changed={}", var);
     }
@@ -80,7 +73,7 @@ fn compile_flags(src_dir: &Path, include_dir: &Path) -> Vec<OsString> {
     // about as fast as -O1, which costs a quarter more to compile. Clang
     // treats -Og as -O1.
     let opt_level = match env::var("OPT_LEVEL").as_deref() {
-        Ok("0") | Err(_) => "g".to_string(),
+        Ok("0") | Err(_) => "0".to_string(),
         Ok(level) => level.to_string(),
     };
     flags.push(format!("-O{}", opt_level).into());
