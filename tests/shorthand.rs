@@ -207,3 +207,39 @@ fn a_message_without_braces_is_printed_verbatim() {
         (&Punctuation, "100% done: a ; b , c"),
     ]);
 }
+
+// `self` and `Self` cannot be raw identifiers, and through a trait other than
+// the Display being derived they print the value without recursing.
+#[test]
+fn self_through_another_formatting_trait_prints_the_value() {
+    /// point {self:?}
+    #[derive(Debug, Display)]
+    struct Point {
+        x: u8,
+        y: u8,
+    }
+
+    /// {self:#?}
+    #[derive(Debug, Display)]
+    struct Pretty(u8);
+
+    /// unit {Self:?}
+    #[derive(Debug, Display)]
+    struct Marker;
+
+    #[derive(Debug, Display)]
+    enum Wrapped {
+        /// {0} in {self:?}
+        Inner(u8),
+        #[glossmark("{self:?}!")]
+        Empty,
+    }
+
+    check(&[
+        (&Point { x: 1, y: 2 }, "point Point { x: 1, y: 2 }"),
+        (&Pretty(3), "Pretty(\n    3,\n)"),
+        (&Marker, "unit Marker"),
+        (&Wrapped::Inner(4), "4 in Inner(4)"),
+        (&Wrapped::Empty, "Empty!"),
+    ]);
+}

@@ -1,8 +1,10 @@
 //@ error: proc-macro derive panicked
 //@ help: message: #[glossmark("foo")] must contain string arguments: expected string literal
-//@ at: 8:10
-//@ to: 8:17
+//@ at: 10:10
+//@ to: 10:17
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

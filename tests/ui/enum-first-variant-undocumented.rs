@@ -1,7 +1,9 @@
 //@ error: missing doc comment
-//@ at: 9:5
-//@ to: 9:14
+//@ at: 11:5
+//@ to: 11:14
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

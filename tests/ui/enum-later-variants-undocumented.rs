@@ -1,7 +1,9 @@
 //@ error: missing doc comment
-//@ at: 11:5
-//@ to: 12:20
+//@ at: 13:5
+//@ to: 14:20
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

@@ -1,8 +1,10 @@
 //@ error: proc-macro derive panicked
 //@ help: message: Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the attribute or add a doc comment to the enum itself.
-//@ at: 8:10
-//@ to: 8:17
+//@ at: 10:10
+//@ to: 10:17
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

@@ -1,7 +1,9 @@
 //@ error: cannot find value `_007` in this scope
-//@ at: 7:1
-//@ to: 7:10
+//@ at: 9:1
+//@ to: 9:10
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 /// {007}

@@ -1,7 +1,9 @@
 //@ error: invalid format string: expected `}`, found `.`
-//@ at: 11:1
-//@ to: 11:13
+//@ at: 13:1
+//@ to: 13:13
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 pub struct Point {

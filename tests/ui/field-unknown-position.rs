@@ -1,7 +1,9 @@
 //@ error: cannot find value `_2` in this scope
-//@ at: 11:17
-//@ to: 11:26
+//@ at: 13:17
+//@ to: 13:26
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

@@ -1,7 +1,9 @@
 //@ error: cannot find value `missing` in this scope
-//@ at: 7:1
-//@ to: 7:28
+//@ at: 9:1
+//@ to: 9:28
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 /// {present} and {missing}

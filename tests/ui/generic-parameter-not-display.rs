@@ -1,8 +1,10 @@
 //@ error: `Opaque` doesn't implement `std::fmt::Display`
-//@ at: 15:19
-//@ to: 15:31
+//@ at: 17:19
+//@ to: 17:31
 //@ note: required for `Wrap<Opaque>` to implement `std::fmt::Display`
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 /// wrapped {0}

@@ -1,8 +1,10 @@
 //@ error: proc-macro derive panicked
 //@ help: message: #[glossmark("foo")] must contain string arguments: expected attribute arguments in parentheses: #[glossmark(...)]
-//@ at: 9:10
-//@ to: 9:17
+//@ at: 11:10
+//@ to: 11:17
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 /// the doc comment is not read once an override is present

@@ -1,7 +1,9 @@
 //@ error: 1 positional argument in format string, but no arguments were given
-//@ at: 9:1
-//@ to: 9:15
+//@ at: 11:1
+//@ to: 11:15
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 // The anonymous `{}` makes the shorthand leave the whole message as written,

@@ -1,7 +1,9 @@
 //@ error: Unions are not supported
-//@ at: 7:1
-//@ to: 13:2
+//@ at: 9:1
+//@ to: 15:2
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[repr(C)]

@@ -1,7 +1,9 @@
 //@ error: Unions are not supported
-//@ at: 8:1
-//@ to: 11:2
+//@ at: 10:1
+//@ to: 13:2
 //@ crate-type: lib
+//@ edition: 2015 2021
+extern crate glossmark;
 use glossmark::Display;
 
 #[derive(Display)]

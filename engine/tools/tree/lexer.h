@@ -1,0 +1,38 @@
+// Rust source text to tokens, the way rustc's proc_macro presents them.
+//
+// Knows every token of the language: identifiers and raw identifiers,
+// lifetimes (a joint `'` then an identifier), every literal form (strings,
+// raw strings with any number of `#`, byte, byte string, C string and their
+// raw forms, characters, integers and floats with suffixes), multi-character
+// punctuation split into single characters whose spacing says whether the
+// next one is glued on, and the three delimiters as groups. Comments vanish;
+// outer and inner doc comments (`///`, `//!`, `/** */`, `/*! */`) become
+// `#[doc = r"text"]` / `#![doc = r"text"]` attributes, as rustc makes them.
+//
+// Used by the system to make literals from source text, and by tests and
+// tools to read whole definitions.
+#ifndef GLOSSMARK_TREE_LEXER_H_
+#define GLOSSMARK_TREE_LEXER_H_
+
+#include <string_view>
+
+#include "tree/error.h"
+#include "tree/token.h"
+
+namespace glossmark::tree {
+
+// Lexes `source`. Every token (groups first, then their contents, in order)
+// gets the next span number starting at `first_span`, so a test can predict
+// each token's span. Tokens of a desugared doc comment all share the span of
+// the comment. An unterminated literal or comment, an unbalanced delimiter or
+// a character that starts no token is an error at the offending token.
+Result<TokenStream> lex(std::string_view source,
+                        SpanId first_span = kFirstInputSpan);
+
+// Lexes `source`, which must be exactly one literal token, and gives it
+// `span`. Errors as `lex`, or when the text is not a single literal.
+Result<TokenTree> lex_literal(std::string_view source, SpanId span);
+
+}  // namespace glossmark::tree
+
+#endif  // GLOSSMARK_TREE_LEXER_H_
