@@ -2,8 +2,11 @@
 //!
 //! The doc comment of a struct, or of each variant of an enum, becomes the
 //! text that the value prints. Fields are named inside braces, and the derive
-//! rewrites them into ordinary `write!` arguments, so every formatting
-//! option of [`core::fmt`] works. The derive is written in C++17 and
+//! rewrites them into ordinary `write!` arguments, one per placeholder, so
+//! the formatting options of [`core::fmt`] work, except a width or precision
+//! taken from another positional argument (`{0:>1$}`, `{1:.*}`), which would
+//! count the generated arguments; take it from a named field instead
+//! (`{x:>w$}`). The derive is written in C++17 and
 //! compiled by the crate's build script: the crate has no dependencies, and
 //! building it needs a C++17 compiler (`c++`, or the one named by `$CXX`).
 //!
@@ -11,7 +14,10 @@
 //!
 //! The struct's doc comment is its message. `{name}` prints a named field,
 //! `{0}`, `{1}`, … print positional fields, and formatting options may
-//! follow the name as usual: `{name:?}`, `{0:>8}`.
+//! follow the name as usual: `{name:?}`, `{0:>8}`. Names are Rust
+//! identifiers, non-ASCII ones included; a field named by a keyword is
+//! written either way, `{type}` or `{r#type}`. `{self}` is refused: it would
+//! print the value with the `Display` being derived, forever.
 //!
 //! ```
 //! use glossmark::Display;
