@@ -31,20 +31,43 @@ constexpr Str kMissingEnumDocAbort =
 
 // ---- Doc text cleaning ----------------------------------------------------
 
-Str trim_white_space(Str text) {
-  uint32_t begin = text.size;
-  uint32_t end = 0;
-  for (uint32_t pos = 0; pos < text.size;) {
-    // A malformed byte counts as one character that is not white space.
-    syntax::Decoded cp = syntax::decode_utf8(text, pos);
-    uint32_t length = cp.length == 0 ? 1 : cp.length;
-    if (cp.length == 0 || !syntax::is_white_space(cp.code_point)) {
-      if (begin > pos) begin = pos;
-      end = pos + length;
-    }
-    pos += length;
+// The length of the character at `pos` when it is white space, else 0. A
+// malformed byte counts as one character that is not white space.
+uint32_t white_space_length(Str text, uint32_t pos) {
+  auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80)
+    return (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) ? 1 : 0;
+  syntax::Decoded cp = syntax::decode_utf8(text, pos);
+  return cp.length != 0 && syntax::is_white_space(cp.code_point) ? cp.length
+                                                                 : 0;
+}
+
+// The start of the character that ends at `end` (UTF-8 continuation bytes
+// are skipped back over, at most three).
+uint32_t character_start(Str text, uint32_t end) {
+  uint32_t start = end - 1;
+  while (start > 0 && end - start < 4 &&
+         (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
   }
-  if (begin >= end) return Str();
+  return start;
+}
+
+Str trim_white_space(Str text) {
+  uint32_t begin = 0;
+  while (begin < text.size) {
+    uint32_t length = white_space_length(text, begin);
+    if (length == 0) break;
+    begin += length;
+  }
+  uint32_t end = text.size;
+  while (end > begin) {
+    uint32_t start = character_start(text, end);
+    if (start < begin || white_space_length(text, start) != end - start) {
+      break;
+    }
+    end = start;
+  }
   return text.substr(begin, end - begin);
 }
 
@@ -146,9 +169,8 @@ void clean_doc_text(Str text, Text& out) {
   uint32_t start = 0;
   for (;;) {
     uint32_t newline = text.find('\n', start);
-    Str line = text.substr(start, newline == Str::kNotFound
-                                      ? Str::kNotFound
-                                      : newline - start);
+    Str line = text.substr(
+        start, newline == Str::kNotFound ? Str::kNotFound : newline - start);
     joined.append(clean_doc_line(line));
     if (newline == Str::kNotFound) break;
     joined.push('\n');

@@ -58,20 +58,23 @@ void push_allow_unused_variables(TokenStream& out) {
   push_allow_attribute(out, kLints, 1);
 }
 
-// `#[allow(..)] const _: () = { <contents> };`. `deprecated` is allowed
-// because the implementation names the type, which may be deprecated.
-void output_wrapper(const TokenStream& contents, TokenStream& out) {
+// `#[allow(..)] const _: () = {`, the head of the output wrapper; `deprecated`
+// is allowed because the implementation names the type, which may be
+// deprecated. Returns the brace group to close after the contents.
+uint32_t open_output_wrapper(TokenStream& out) {
   static constexpr Str kLints[] = {"non_upper_case_globals",
-                                   "unused_attributes",
-                                   "unused_qualifications", "deprecated"};
+                                   "unused_attributes", "unused_qualifications",
+                                   "deprecated"};
   push_allow_attribute(out, kLints, 4);
   out.push_ident("const");
   out.push_ident("_");
   out.push_punct(':');
   out.close_group(out.open_group(Delimiter::kParenthesis));
   out.push_punct('=');
-  uint32_t body = out.open_group(Delimiter::kBrace);
-  out.append(contents);
+  return out.open_group(Delimiter::kBrace);
+}
+
+void close_output_wrapper(uint32_t body, TokenStream& out) {
   out.close_group(body);
   out.push_punct(';');
 }
@@ -139,10 +142,12 @@ void push_type_generics(const DeriveInput& input, TokenStream& out) {
   push_angle(*input.input, input.generics.gt, out);
 }
 
-// The implementation header and `fmt` around `body`.
+// The implementation header and `fmt`, with `write_body` appending the
+// function's body in place.
+template <class WriteBody>
 void implementation_frame(const DeriveInput& input,
-                          const WhereClause& where_clause,
-                          const TokenStream& body, TokenStream& out) {
+                          const WhereClause& where_clause, WriteBody write_body,
+                          TokenStream& out) {
   out.push_ident("impl");
   push_impl_generics(input, out);
   push_core_fmt_path(out, "Display");
@@ -153,7 +158,7 @@ void implementation_frame(const DeriveInput& input,
   uint32_t impl_body = out.open_group(Delimiter::kBrace);
   push_fmt_signature(out);
   uint32_t fn_body = out.open_group(Delimiter::kBrace);
-  out.append(body);
+  write_body(out);
   out.close_group(fn_body);
   out.close_group(impl_body);
 }
@@ -248,23 +253,24 @@ Attributes definition_attrs(const DeriveInput& input) {
 TokenStream specialization() { return TokenStream(); }
 
 Status derive(const DeriveInput& input, TokenStream& out) {
-  TokenStream implementation;
-  Status status = true;
-  switch (input.data) {
-    case DeriveInput::Data::kStruct:
-      status = impl_struct(input, implementation);
-      break;
-    case DeriveInput::Data::kEnum:
-      status = impl_enum(input, implementation);
-      break;
-    case DeriveInput::Data::kUnion:
-      return Error::over(*input.input, input.tokens.begin, input.tokens.end,
-                         "Unions are not supported");
+  if (input.data == DeriveInput::Data::kUnion) {
+    return Error::over(*input.input, input.tokens.begin, input.tokens.end,
+                       "Unions are not supported");
   }
-  if (!status.ok()) return status;
-  TokenStream contents = specialization();
-  contents.append(implementation);
-  output_wrapper(contents, out);
+  // The implementation is written in place; on an error everything written
+  // since `mark` is dropped, so the error alone is the output.
+  const uint32_t mark = out.size();
+  const uint32_t text_mark = out.text_size();
+  uint32_t body = open_output_wrapper(out);
+  out.append(specialization());
+  Status status = input.data == DeriveInput::Data::kStruct
+                      ? impl_struct(input, out)
+                      : impl_enum(input, out);
+  if (!status.ok()) {
+    out.truncate(mark, text_mark);
+    return status;
+  }
+  close_output_wrapper(body, out);
   return true;
 }
 
@@ -274,9 +280,9 @@ Status impl_struct(const DeriveInput& input, TokenStream& out) {
   GLOSSMARK_TRY(Maybe<Display> display,
                 helper.display(definition_attrs(input)));
   if (!display) return true;
-  TokenStream body;
-  struct_body(input, display.value, body);
-  implementation_frame(input, where_clause, body, out);
+  implementation_frame(
+      input, where_clause,
+      [&](TokenStream& body) { struct_body(input, display.value, body); }, out);
   return true;
 }
 
@@ -290,40 +296,45 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
   // anywhere aborts ahead of the missing-message errors.
   syntax::Vec<Maybe<VariantDisplay>> messages;
   bool any_message = false;
+  uint32_t first_missing = kNoToken;
   for (uint32_t v = variants.begin; v < variants.end; ++v) {
     Attributes variant_attrs =
         Attributes::of(input, input.variant_list[v].attrs);
     GLOSSMARK_TRY(Maybe<VariantDisplay> message,
                   helper.display_with_input(enum_attrs, variant_attrs));
     any_message = any_message || message.has;
+    if (!message && first_missing == kNoToken) first_missing = v;
     messages.push_back(syntax::moved(message));
   }
 
-  TokenStream body;
   if (variants.empty()) {
-    unreachable_body(body);
-    implementation_frame(input, where_clause, body, out);
+    implementation_frame(input, where_clause, unreachable_body, out);
     return true;
   }
   if (!any_message) {
     return Error::over(*input.input, input.tokens.begin, input.tokens.end,
                        "Missing doc comments");
   }
-  push_allow_unused_variables(body);
-  body.push_ident("match");
-  body.push_ident("self");
-  uint32_t arms = body.open_group(Delimiter::kBrace);
-  for (uint32_t i = 0; i < messages.size(); ++i) {
-    const syntax::Variant& variant = input.variant_list[variants.begin + i];
-    if (!messages[i]) {
-      return Error::over(*input.input, variant.tokens.begin,
-                         variant.tokens.end, "missing doc comment");
-    }
-    push_variant_arm(input, variant, messages[i].value, body);
-    body.push_punct(',');
+  if (first_missing != kNoToken) {
+    const syntax::Variant& variant = input.variant_list[first_missing];
+    return Error::over(*input.input, variant.tokens.begin, variant.tokens.end,
+                       "missing doc comment");
   }
-  body.close_group(arms);
-  implementation_frame(input, where_clause, body, out);
+  implementation_frame(
+      input, where_clause,
+      [&](TokenStream& body) {
+        push_allow_unused_variables(body);
+        body.push_ident("match");
+        body.push_ident("self");
+        uint32_t arms = body.open_group(Delimiter::kBrace);
+        for (uint32_t i = 0; i < messages.size(); ++i) {
+          push_variant_arm(input, input.variant_list[variants.begin + i],
+                           messages[i].value, body);
+          body.push_punct(',');
+        }
+        body.close_group(arms);
+      },
+      out);
   return true;
 }
 

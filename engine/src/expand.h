@@ -9,7 +9,6 @@
 
 namespace glossmark {
 
-
 // Appends the wrapper with the implementation inside, or gives back the
 // spanned error that ends the expansion (and appends nothing).
 syntax::Status derive(const syntax::DeriveInput& input,

@@ -103,14 +103,13 @@ void take_int(Str& rest, Text& name) {
 
 bool needs_raw_identifier(Str name) {
   static constexpr Str kKeywords[] = {
-      "abstract", "as",     "async",   "await",    "become", "box",
-      "break",    "const",  "continue", "do",      "dyn",    "else",
-      "enum",     "extern", "false",   "final",    "fn",     "for",
-      "gen",      "if",     "impl",    "in",       "let",    "loop",
-      "macro",    "match",  "mod",     "move",     "mut",    "override",
-      "priv",     "pub",    "ref",     "return",   "static", "struct",
-      "trait",    "true",   "try",     "type",     "typeof", "unsafe",
-      "unsized",  "use",    "virtual", "where",    "while",  "yield"};
+      "abstract", "as",       "async",   "await", "become", "box",    "break",
+      "const",    "continue", "do",      "dyn",   "else",   "enum",   "extern",
+      "false",    "final",    "fn",      "for",   "gen",    "if",     "impl",
+      "in",       "let",      "loop",    "macro", "match",  "mod",    "move",
+      "mut",      "override", "priv",    "pub",   "ref",    "return", "static",
+      "struct",   "trait",    "true",    "try",   "type",   "typeof", "unsafe",
+      "unsized",  "use",      "virtual", "where", "while",  "yield"};
   for (Str keyword : kKeywords) {
     if (name == keyword) return true;
   }

@@ -21,7 +21,8 @@ struct Answer {
 TokenStream derive_error(const TokenBuffer& input) {
   syntax::validate_token_buffer(input);
   TokenStream out;
-  syntax::Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(input);
+  syntax::Result<syntax::DeriveInput> parsed =
+      syntax::parse_derive_input(input);
   if (!parsed.ok()) {
     syntax::append_compile_error(parsed.error(), out);
     return out;

@@ -58,8 +58,8 @@ void add_display_constraint_to_type_predicate(TypePredicate& predicate);
 // Appends `::a::b::c` for `names` (the leading `::` unless
 // `no_leading_colon`); every `::` is a joint colon at the call site and a
 // colon at the mixed site. Aborts on an empty list.
-void join_paths(const syntax::Str* names, uint32_t count,
-                bool no_leading_colon, syntax::TokenStream& out);
+void join_paths(const syntax::Str* names, uint32_t count, bool no_leading_colon,
+                syntax::TokenStream& out);
 
 }  // namespace glossmark
 

@@ -75,7 +75,8 @@ class Vec {
   Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
-  Vec(Vec&& from) noexcept : data_(from.data_), size_(from.size_), cap_(from.cap_) {
+  Vec(Vec&& from) noexcept
+      : data_(from.data_), size_(from.size_), cap_(from.cap_) {
     from.data_ = nullptr;
     from.size_ = from.cap_ = 0;
   }
@@ -107,31 +108,64 @@ class Vec {
 
   void push_back(T value) {
     if (size_ == cap_) grow(size_ + 1);
-    new (data_ + size_) T(static_cast<T&&>(value));
+    if constexpr (kTrivial) {
+      data_[size_] = value;
+    } else {
+      new (data_ + size_) T(static_cast<T&&>(value));
+    }
     ++size_;
   }
-  void pop_back() { data_[--size_].~T(); }
+  // Appends `count` elements copied from `from` (which must not point into
+  // this array).
+  void append(const T* from, uint32_t count) {
+    static_assert(kTrivial, "bulk append copies bytes");
+    if (count == 0) return;
+    if (count > cap_ - size_) grow(size_ + count);
+    memcpy(data_ + size_, from, sizeof(T) * count);
+    size_ += count;
+  }
+  void pop_back() {
+    --size_;
+    if constexpr (!kTrivial) data_[size_].~T();
+  }
   void clear() {
-    while (size_ > 0) pop_back();
+    if constexpr (kTrivial) {
+      size_ = 0;
+    } else {
+      while (size_ > 0) pop_back();
+    }
   }
   void reserve(uint32_t n) {
     if (n > cap_) grow(n);
   }
+  void resize_down(uint32_t n) {
+    while (size_ > n) pop_back();
+  }
 
  private:
+  // Records, bytes and indices are copied as bytes; other elements move.
+  static constexpr bool kTrivial = __is_trivially_copyable(T);
+
   void grow(uint32_t wanted) {
     uint32_t cap = cap_ < 8 ? 8 : cap_;
     while (cap < wanted) {
       if (cap > UINT32_MAX / 2) throw OutOfMemory{};
       cap *= 2;
     }
-    T* data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
-    if (data == nullptr) throw OutOfMemory{};
-    for (uint32_t i = 0; i < size_; ++i) {
-      new (data + i) T(static_cast<T&&>(data_[i]));
-      data_[i].~T();
+    T* data;
+    if constexpr (kTrivial) {
+      data = static_cast<T*>(realloc(static_cast<void*>(data_),
+                                     sizeof(T) * static_cast<size_t>(cap)));
+      if (data == nullptr) throw OutOfMemory{};
+    } else {
+      data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
+      if (data == nullptr) throw OutOfMemory{};
+      for (uint32_t i = 0; i < size_; ++i) {
+        new (data + i) T(static_cast<T&&>(data_[i]));
+        data_[i].~T();
+      }
+      free(data_);
     }
-    free(data_);
     data_ = data;
     cap_ = cap;
   }
@@ -162,10 +196,8 @@ class Text {
   uint32_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
   void push(char ch) { bytes_.push_back(ch); }
-  void append(Str s) {
-    bytes_.reserve(bytes_.size() + s.size);
-    for (uint32_t i = 0; i < s.size; ++i) bytes_.push_back(s.data[i]);
-  }
+  void append(Str s) { bytes_.append(s.data, s.size); }
+  void resize_down(uint32_t n) { bytes_.resize_down(n); }
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {
     char digits[10];

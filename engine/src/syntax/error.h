@@ -34,7 +34,7 @@ void append_compile_error(const Error& error, TokenStream& out);
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(moved(value)), ok_(true) {}  // NOLINT: implicit
+  Result(T value) : value_(moved(value)), ok_(true) {}       // NOLINT: implicit
   Result(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT
 
   bool ok() const { return ok_; }
@@ -58,12 +58,12 @@ using Status = Result<bool>;
 // enclosing function, otherwise moves the value into `var`.
 #define GLOSSMARK_TRY_CONCAT_INNER(a, b) a##b
 #define GLOSSMARK_TRY_CONCAT(a, b) GLOSSMARK_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TRY(var, expr)                                          \
-  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);              \
-  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())                  \
-    return ::glossmark::syntax::moved(                                    \
-        GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error());             \
-  var = ::glossmark::syntax::moved(                                       \
+#define GLOSSMARK_TRY(var, expr)                              \
+  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);  \
+  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())      \
+    return ::glossmark::syntax::moved(                        \
+        GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error()); \
+  var = ::glossmark::syntax::moved(                           \
       GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).value())
 
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_

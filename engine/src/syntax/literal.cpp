@@ -110,6 +110,15 @@ bool read_plain(Str body, uint32_t& i, Text& out) {
 bool cooked_string_value(Str body, Text& out) {
   uint32_t i = 0;
   while (i < body.size) {
+    // Runs of ordinary characters are copied at once.
+    uint32_t run = i;
+    while (run < body.size && body[run] != '"' && body[run] != '\\' &&
+           body[run] != '\r') {
+      ++run;
+    }
+    out.append(body.substr(i, run - i));
+    i = run;
+    if (i >= body.size) break;
     if (body[i] == '"') return false;
     bool ok = body[i] == '\\' ? read_escape(body, ++i, out)
                               : read_plain(body, i, out);
@@ -200,9 +209,26 @@ bool is_raw_string_literal(Str written) {
   return split_raw_string(written, body, has_suffix);
 }
 
+namespace {
+
+// Printable ASCII other than the quote and the backslash is written as it
+// is.
+bool is_plain_ascii(char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
+}  // namespace
+
 void append_string_literal(Str value, Text& out) {
   out.push('"');
   for (uint32_t i = 0; i < value.size;) {
+    uint32_t run = i;
+    while (run < value.size && is_plain_ascii(value[run])) ++run;
+    if (run > i) {
+      out.append(value.substr(i, run - i));
+      i = run;
+      continue;
+    }
     char c = value[i];
     switch (c) {
       case '"':

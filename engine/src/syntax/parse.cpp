@@ -359,8 +359,8 @@ Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
     }
     Bound bound;
     bound.tokens.begin = c.raw();
-    bound.is_trait = !c.at_lifetime() &&
-                     !(c.at_word("use") && c.at_punct('<', 1));
+    bound.is_trait =
+        !c.at_lifetime() && !(c.at_word("use") && c.at_punct('<', 1));
     skip_run(c, stops | kStopPlus, RunKind::kType);
     bound.tokens.end = c.raw();
     out_.bounds.push_back(bound);

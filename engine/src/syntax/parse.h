@@ -61,17 +61,17 @@ struct GenericParam {
   enum class Kind : uint8_t { kLifetime, kType, kConst };
 
   Kind kind = Kind::kType;
-  Range tokens;      // attributes, name, bounds and default
-  Range impl_form;   // the same without ` = default`
-  Range name;        // `'a` (with its invisible group, if any), `T` or `N`
+  Range tokens;     // attributes, name, bounds and default
+  Range impl_form;  // the same without ` = default`
+  Range name;       // `'a` (with its invisible group, if any), `T` or `N`
   uint32_t ident = kNoToken;  // the identifier: `T`, `N`, or the `a` of `'a`
-  Slice bounds;      // type parameters: the bounds after `:`
+  Slice bounds;               // type parameters: the bounds after `:`
 };
 
 struct WherePredicate {
-  bool is_type = false;        // else a lifetime predicate `'a: 'b`
-  Range tokens;                // without the separating comma
-  uint32_t colon = kNoToken;   // the `:` after the bounded type
+  bool is_type = false;       // else a lifetime predicate `'a: 'b`
+  Range tokens;               // without the separating comma
+  uint32_t colon = kNoToken;  // the `:` after the bounded type
   // The bounded type's identifier when that type is a bare identifier
   // (one path segment, no `::`, no generic arguments), else kNoToken.
   uint32_t bounded_ident = kNoToken;

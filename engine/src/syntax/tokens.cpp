@@ -50,7 +50,8 @@ void validate_token_buffer(const TokenBuffer& buffer) {
       validate_leaf(buffer, record);
       continue;
     }
-    if (record.detail > GLOSSMARK_DELIMITER_NONE) malformed("unknown delimiter");
+    if (record.detail > GLOSSMARK_DELIMITER_NONE)
+      malformed("unknown delimiter");
     uint32_t parent_end = open_ends.empty() ? buffer.size : open_ends.back();
     if (record.group_len > parent_end - (i + 1)) {
       malformed("group overruns its parent");
@@ -95,9 +96,7 @@ bool Cursor::at_lifetime(uint32_t ahead) const {
   return name != kNoToken && buffer_->is_ident(name);
 }
 
-bool Cursor::at_single_colon() const {
-  return at_punct(':') && !at_path_sep();
-}
+bool Cursor::at_single_colon() const { return at_punct(':') && !at_path_sep(); }
 
 bool Cursor::at_single_eq() const {
   if (!at_punct('=')) return false;
@@ -159,18 +158,20 @@ void TokenStream::close_group(uint32_t index) {
   records_[index].group_len = records_.size() - index - 1;
 }
 
-void TokenStream::copy(const TokenBuffer& input, uint32_t begin,
-                       uint32_t end) {
-  records_.reserve(records_.size() + (end - begin));
-  for (uint32_t i = begin; i < end; ++i) {
-    glossmark_token record = input.at(i);
-    record.text_offset = text_.size();
+void TokenStream::copy(const TokenBuffer& input, uint32_t begin, uint32_t end) {
+  if (begin >= end) return;
+  uint32_t first = records_.size();
+  records_.append(input.records + begin, end - begin);
+  for (uint32_t i = first; i < records_.size(); ++i) {
+    glossmark_token& record = records_[i];
     if (record.kind == GLOSSMARK_TOKEN_GROUP) {
+      record.text_offset = text_.size();
       record.text_len = 0;  // groups carry no text
-    } else {
-      text_.append(input.text_of(i));
+      continue;
     }
-    records_.push_back(record);
+    Str text(input.text + record.text_offset, record.text_len);
+    record.text_offset = text_.size();
+    text_.append(text);
   }
 }
 

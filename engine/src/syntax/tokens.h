@@ -110,7 +110,10 @@ class Cursor {
   // group, or the call site for the whole input.
   Cursor(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
          SpanId end_span = kCallSite)
-      : buffer_(&buffer), raw_(begin), pos_(begin), end_(end),
+      : buffer_(&buffer),
+        raw_(begin),
+        pos_(begin),
+        end_(end),
         end_span_(end_span) {
     settle();
   }
@@ -191,6 +194,13 @@ class TokenStream {
     copy(input, i, input.after(i));
   }
   void append(const TokenStream& tail);
+  // Drops every token from record `size` on (and their text), as a mark
+  // taken with size() and text_size() before they were pushed.
+  uint32_t text_size() const { return text_.size(); }
+  void truncate(uint32_t size, uint32_t text_size) {
+    records_.resize_down(size);
+    text_.resize_down(text_size);
+  }
 
   // Hands the records and text over (the C entry keeps them alive).
   Vec<glossmark_token>& records_storage() { return records_; }

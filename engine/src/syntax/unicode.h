@@ -18,8 +18,8 @@ Decoded decode_utf8(Str text, uint32_t pos);
 // Appends `cp` (a Unicode scalar value) encoded as UTF-8.
 void append_utf8(Text& out, uint32_t cp);
 
-bool is_white_space(uint32_t cp);  // the White_Space property
-bool is_xid_start(uint32_t cp);    // XID_Start (`_` is not one)
+bool is_white_space(uint32_t cp);   // the White_Space property
+bool is_xid_start(uint32_t cp);     // XID_Start (`_` is not one)
 bool is_xid_continue(uint32_t cp);  // XID_Continue (`_` and digits are)
 
 }  // namespace glossmark::syntax
