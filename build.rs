@@ -11,31 +11,17 @@ use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
 use std::process::{exit, Child, Command, Stdio};
 
-/// The engine's translation units, relative to the crate root.
-const UNITS: &[&str] = &[
-    "engine/src/attr.cpp",
-    "engine/src/expand.cpp",
-    "engine/src/fmt.cpp",
-    "engine/src/lib.cpp",
-    "engine/src/syntax/ast.cpp",
-    "engine/src/syntax/error.cpp",
-    "engine/src/syntax/lexer.cpp",
-    "engine/src/syntax/literal.cpp",
-    "engine/src/syntax/parse_type.cpp",
-    "engine/src/syntax/parser.cpp",
-    "engine/src/syntax/printer.cpp",
-    "engine/src/syntax/token.cpp",
-    "engine/src/syntax/utf8.cpp",
-    "engine/src/syntax/wire.cpp",
-    "engine/src/where_clause.cpp",
-];
+/// The engine's translation units, relative to the crate root. Each one
+/// includes a group of the engine's source files: few units compile faster
+/// than many, since each pays for its headers once, and two keep two cores
+/// busy.
+const UNITS: &[&str] = &["engine/src/unity_syntax.cpp", "engine/src/unity_derive.cpp"];
 
-/// The `-O` level for cargo's `opt-level = 0`. The engine runs inside the
-/// compiler on every derive of every build of the user's crate, and cargo
-/// builds proc-macros unoptimised by default; with GCC `-Og` compiles faster
-/// than `-O0` (the many small template functions get inlined instead of
-/// emitted) and expands about as fast as `-O1`. Clang treats it as `-O1`.
-const UNOPTIMISED_LEVEL: &str = "g";
+/// The `-O` level for cargo's `opt-level = 0`, which is what proc-macros get
+/// by default in every profile. The engine is plain code without templates to
+/// inline, so `-O0` compiles a third faster than `-Og`; it then expands a
+/// large enum in under 0.1 ms, which vanishes next to rustc's own work.
+const UNOPTIMISED_LEVEL: &str = "0";
 
 const SETUP_HINT: &str = "glossmark's engine is C++17 and needs a C++ compiler: install one \
 (on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`), or name one with \

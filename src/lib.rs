@@ -2,8 +2,11 @@
 //!
 //! The doc comment of a struct, or of each variant of an enum, becomes the
 //! text that the value prints. Fields are named inside braces, and the derive
-//! rewrites them into ordinary `write!` arguments, so every formatting
-//! option of [`core::fmt`] works. The derive is written in C++17 and
+//! rewrites them into ordinary `write!` arguments, one per placeholder, so
+//! the formatting options of [`core::fmt`] work, except a width or precision
+//! taken from another positional argument (`{0:>1$}`, `{1:.*}`), which would
+//! count the generated arguments; take it from a named field instead
+//! (`{x:>w$}`). The derive is written in C++17 and
 //! compiled by the crate's build script: the crate has no dependencies, and
 //! building it needs a C++17 compiler (`c++`, or the one named by `$CXX`).
 //!
@@ -11,7 +14,10 @@
 //!
 //! The struct's doc comment is its message. `{name}` prints a named field,
 //! `{0}`, `{1}`, … print positional fields, and formatting options may
-//! follow the name as usual: `{name:?}`, `{0:>8}`.
+//! follow the name as usual: `{name:?}`, `{0:>8}`. Names are Rust
+//! identifiers, non-ASCII ones included; a field named by a keyword is
+//! written either way, `{type}` or `{r#type}`. `{self}` is refused: it would
+//! print the value with the `Display` being derived, forever.
 //!
 //! ```
 //! use glossmark::Display;
@@ -237,16 +243,24 @@ mod bridge {
     use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
     use std::convert::TryFrom;
 
+    // The record format, as engine/include/glossmark/engine.h defines it.
     const KIND_IDENT: u8 = 0;
     const KIND_PUNCT: u8 = 1;
     const KIND_LITERAL: u8 = 2;
     const KIND_GROUP: u8 = 3;
+    const DELIMITER_PARENTHESIS: u8 = 0;
+    const DELIMITER_BRACE: u8 = 1;
+    const DELIMITER_BRACKET: u8 = 2;
+    const DELIMITER_NONE: u8 = 3;
+    const DETAIL_RAW: u8 = 1;
+    const SPACING_JOINT: u8 = 1;
     const STATUS_ABORT: u32 = 1;
-    /// Span numbers 0 and 1 stand for the call site and the mixed site; input
-    /// token `k` (pre-order) carries `k + FIRST_INPUT_SPAN`.
-    const FIRST_INPUT_SPAN: u32 = 2;
+    const SPAN_CALL_SITE: u32 = 0;
+    const SPAN_MIXED_SITE: u32 = 1;
+    /// Input token `k` (pre-order) carries `k + SPAN_FIRST_INPUT`.
+    const SPAN_FIRST_INPUT: u32 = 2;
     /// Set on a span number: that span's location, resolved at the call site.
-    const RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
+    const SPAN_RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
     #[repr(C)]
     #[derive(Clone, Copy)]
@@ -259,6 +273,9 @@ mod bridge {
         text_len: u32,
         group_len: u32,
     }
+
+    // The engine pins the same size with a static_assert.
+    const _RECORD_SIZE_IS_20: [(); 20] = [(); std::mem::size_of::<RawToken>()];
 
     #[repr(C)]
     struct RawResult {
@@ -280,6 +297,31 @@ mod bridge {
         fn glossmark_v1_free(result: *mut RawResult);
     }
 
+    /// The engine's answer, freed when this goes out of scope, on every path
+    /// (a panic while decoding included).
+    struct Answer(RawResult);
+
+    impl Drop for Answer {
+        fn drop(&mut self) {
+            // SAFETY: the result came from glossmark_v1_derive and is freed
+            // exactly once; nothing borrowed from it outlives `self`.
+            unsafe { glossmark_v1_free(&mut self.0) };
+        }
+    }
+
+    impl Answer {
+        fn text(&self) -> &[u8] {
+            // SAFETY: the engine returns a text blob of `text_len` bytes,
+            // valid until glossmark_v1_free.
+            unsafe { slice_or_empty(self.0.text, self.0.text_len) }
+        }
+
+        fn tokens(&self) -> &[RawToken] {
+            // SAFETY: as above, `token_count` records.
+            unsafe { slice_or_empty(self.0.tokens, self.0.token_count) }
+        }
+    }
+
     /// Everything sent to the engine: records, their texts, and the span of
     /// each record by index.
     #[derive(Default)]
@@ -294,52 +336,26 @@ mod bridge {
         encode(input, &mut encoded);
         // SAFETY: the pointers and lengths describe live vectors that outlive
         // the call; the engine only reads them.
-        let mut result = unsafe {
+        let answer = Answer(unsafe {
             glossmark_v1_derive(
                 encoded.tokens.as_ptr(),
                 encoded.tokens.len(),
                 encoded.text.as_ptr(),
                 encoded.text.len(),
             )
-        };
-        let answer = Answer::read(&result);
-        let output = match answer {
-            Answer::Abort(message) => Err(message),
-            Answer::Tokens(tokens, text) => Ok(Decoder {
-                tokens,
-                text,
-                spans: &encoded.spans,
-            }
-            .stream(0, tokens.len())),
-        };
-        // SAFETY: `result` came from glossmark_v1_derive and is freed once;
-        // nothing borrowed from it is used afterwards (the decoded stream owns
-        // its data).
-        unsafe { glossmark_v1_free(&mut result) };
-        match output {
-            Ok(stream) => stream,
-            Err(message) => panic!("{}", message),
+        });
+        let text = String::from_utf8_lossy(answer.text());
+        if answer.0.status == STATUS_ABORT {
+            let message = text.into_owned();
+            drop(answer);
+            panic!("{}", message);
         }
-    }
-
-    enum Answer<'a> {
-        Tokens(&'a [RawToken], &'a str),
-        Abort(String),
-    }
-
-    impl<'a> Answer<'a> {
-        fn read(result: &'a RawResult) -> Answer<'a> {
-            // SAFETY: the engine returns a text blob of `text_len` bytes and
-            // `token_count` records, valid until glossmark_v1_free.
-            let text = unsafe { slice_or_empty(result.text, result.text_len) };
-            let text = std::str::from_utf8(text).expect("glossmark engine returned text that is not UTF-8");
-            if result.status == STATUS_ABORT {
-                return Answer::Abort(text.to_owned());
-            }
-            // SAFETY: as above.
-            let tokens = unsafe { slice_or_empty(result.tokens, result.token_count) };
-            Answer::Tokens(tokens, text)
-        }
+        let decoder = Decoder {
+            tokens: answer.tokens(),
+            text: &text,
+            spans: &encoded.spans,
+        };
+        decoder.stream(0, decoder.tokens.len())
     }
 
     /// # Safety
@@ -354,7 +370,7 @@ mod bridge {
 
     fn to_u32(n: usize) -> u32 {
         match u32::try_from(n) {
-            Ok(n) if n < RESOLVED_AT_CALL_SITE => n,
+            Ok(n) if n < SPAN_RESOLVED_AT_CALL_SITE - SPAN_FIRST_INPUT => n,
             _ => panic!("derive input too large"),
         }
     }
@@ -365,7 +381,7 @@ mod bridge {
             kind,
             detail,
             reserved: 0,
-            span: to_u32(index) + FIRST_INPUT_SPAN,
+            span: to_u32(index) + SPAN_FIRST_INPUT,
             text_offset: to_u32(out.text.len()),
             text_len: to_u32(text.len()),
             group_len: 0,
@@ -379,14 +395,14 @@ mod bridge {
             match tree {
                 TokenTree::Ident(ident) => {
                     let text = ident.to_string();
-                    let (raw, name) = match text.strip_prefix("r#") {
-                        Some(name) => (1, name),
+                    let (detail, name) = match text.strip_prefix("r#") {
+                        Some(name) => (DETAIL_RAW, name),
                         None => (0, text.as_str()),
                     };
-                    push_record(out, KIND_IDENT, raw, name, ident.span());
+                    push_record(out, KIND_IDENT, detail, name, ident.span());
                 }
                 TokenTree::Punct(punct) => {
-                    let joint = u8::from(punct.spacing() == Spacing::Joint);
+                    let joint = if punct.spacing() == Spacing::Joint { SPACING_JOINT } else { 0 };
                     let mut buf = [0u8; 4];
                     push_record(
                         out,
@@ -401,10 +417,10 @@ mod bridge {
                 }
                 TokenTree::Group(group) => {
                     let delimiter = match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
+                        Delimiter::Parenthesis => DELIMITER_PARENTHESIS,
+                        Delimiter::Brace => DELIMITER_BRACE,
+                        Delimiter::Bracket => DELIMITER_BRACKET,
+                        Delimiter::None => DELIMITER_NONE,
                     };
                     let index = out.tokens.len();
                     push_record(out, KIND_GROUP, delimiter, "", group.span());
@@ -415,7 +431,8 @@ mod bridge {
         }
     }
 
-    /// Rebuilds the engine's records as real tokens.
+    /// Rebuilds the engine's records as real tokens. A record that breaks
+    /// the format is a bug of the engine and panics with what was wrong.
     struct Decoder<'a> {
         tokens: &'a [RawToken],
         text: &'a str,
@@ -424,15 +441,15 @@ mod bridge {
 
     impl<'a> Decoder<'a> {
         fn span(&self, id: u32) -> Span {
-            if id & RESOLVED_AT_CALL_SITE != 0 {
-                return self.span(id & !RESOLVED_AT_CALL_SITE).resolved_at(Span::call_site());
+            if id & SPAN_RESOLVED_AT_CALL_SITE != 0 {
+                return self.span(id & !SPAN_RESOLVED_AT_CALL_SITE).resolved_at(Span::call_site());
             }
             match id {
-                0 => Span::call_site(),
-                1 => Span::mixed_site(),
+                SPAN_CALL_SITE => Span::call_site(),
+                SPAN_MIXED_SITE => Span::mixed_site(),
                 _ => *self
                     .spans
-                    .get((id - FIRST_INPUT_SPAN) as usize)
+                    .get((id - SPAN_FIRST_INPUT) as usize)
                     .expect("glossmark engine returned an unknown span"),
             }
         }
@@ -453,7 +470,9 @@ mod bridge {
                 let record = &self.tokens[i];
                 let span = self.span(record.span);
                 let tree = match record.kind {
-                    KIND_IDENT if record.detail == 1 => TokenTree::Ident(Ident::new_raw(self.text(record), span)),
+                    KIND_IDENT if record.detail == DETAIL_RAW => {
+                        TokenTree::Ident(Ident::new_raw(self.text(record), span))
+                    }
                     KIND_IDENT => TokenTree::Ident(Ident::new(self.text(record), span)),
                     KIND_PUNCT => {
                         let ch = self
@@ -461,7 +480,7 @@ mod bridge {
                             .chars()
                             .next()
                             .expect("glossmark engine returned empty punctuation");
-                        let spacing = if record.detail == 1 {
+                        let spacing = if record.detail == SPACING_JOINT {
                             Spacing::Joint
                         } else {
                             Spacing::Alone
@@ -480,11 +499,13 @@ mod bridge {
                     }
                     KIND_GROUP => {
                         let inner_end = i + 1 + record.group_len as usize;
+                        assert!(inner_end <= end, "glossmark engine returned a group that overruns its parent");
                         let delimiter = match record.detail {
-                            0 => Delimiter::Parenthesis,
-                            1 => Delimiter::Brace,
-                            2 => Delimiter::Bracket,
-                            _ => Delimiter::None,
+                            DELIMITER_PARENTHESIS => Delimiter::Parenthesis,
+                            DELIMITER_BRACE => Delimiter::Brace,
+                            DELIMITER_BRACKET => Delimiter::Bracket,
+                            DELIMITER_NONE => Delimiter::None,
+                            other => panic!("glossmark engine returned an unknown delimiter {}", other),
                         };
                         let mut group = Group::new(delimiter, self.stream(i + 1, inner_end));
                         group.set_span(span);

@@ -1,214 +1,232 @@
 #include "attr.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
-
-#include "syntax/lexer.h"
 #include "syntax/literal.h"
-#include "syntax/parser.h"
-#include "syntax/utf8.h"
+#include "syntax/unicode.h"
 
 namespace glossmark {
 
+using syntax::Attribute;
+using syntax::Maybe;
+using syntax::Result;
+using syntax::Spacing;
+using syntax::Str;
+using syntax::Text;
+using syntax::TokenStream;
+
 namespace {
 
-using syntax::Attribute;
-using syntax::Spacing;
-using syntax::TokenStream;
-using syntax::TokenTree;
-
-constexpr std::string_view kOverrideAbortPrefix =
+constexpr Str kOverrideAbortPrefix =
     "#[glossmark(\"foo\")] must contain string arguments: ";
-constexpr std::string_view kMissingArgumentList =
+constexpr Str kMissingArgumentList =
     "expected attribute arguments in parentheses: #[glossmark(...)]";
-constexpr std::string_view kMultiLineAbort =
+constexpr Str kMultiLineAbort =
     "Multi-line comments are disabled by default by glossmark. Please "
     "consider using block doc comments (/** */) or adding the "
     "#[ignore_extra_doc_attributes] attribute to your type next to the "
     "derive.";
-constexpr std::string_view kUnsupportedDocAbort = "not implemented";
-constexpr std::string_view kMissingEnumDocAbort =
+constexpr Str kUnsupportedDocAbort = "not implemented";
+constexpr Str kMissingEnumDocAbort =
     "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please "
     "remove the attribute or add a doc comment to the enum itself.";
 
 // ---- Doc text cleaning ----------------------------------------------------
 
-// The Unicode White_Space property.
-bool is_unicode_white_space(std::uint32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
-         cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
-         cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+// The length of the character at `pos` when it is white space, else 0. A
+// malformed byte counts as one character that is not white space.
+uint32_t white_space_length(Str text, uint32_t pos) {
+  auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80)
+    return (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) ? 1 : 0;
+  syntax::Decoded cp = syntax::decode_utf8(text, pos);
+  return cp.length != 0 && syntax::is_white_space(cp.code_point) ? cp.length
+                                                                 : 0;
 }
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = text.size();
-  std::size_t end = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    // A malformed byte counts as one character that is not white space.
-    syntax::Decoded cp = syntax::decode_utf8(text, pos);
-    std::size_t length = cp.length == 0 ? 1 : cp.length;
-    if (cp.length == 0 || !is_unicode_white_space(cp.code_point)) {
-      begin = std::min(begin, pos);
-      end = pos + length;
-    }
-    pos += length;
+// The start of the character that ends at `end` (UTF-8 continuation bytes
+// are skipped back over, at most three).
+uint32_t character_start(Str text, uint32_t end) {
+  uint32_t start = end - 1;
+  while (start > 0 && end - start < 4 &&
+         (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
   }
-  if (begin >= end) return {};
+  return start;
+}
+
+Str trim_white_space(Str text) {
+  uint32_t begin = 0;
+  while (begin < text.size) {
+    uint32_t length = white_space_length(text, begin);
+    if (length == 0) break;
+    begin += length;
+  }
+  uint32_t end = text.size;
+  while (end > begin) {
+    uint32_t start = character_start(text, end);
+    if (start < begin || white_space_length(text, start) != end - start) {
+      break;
+    }
+    end = start;
+  }
   return text.substr(begin, end - begin);
 }
 
-std::string_view clean_doc_line(std::string_view line) {
+Str clean_doc_line(Str line) {
   line = trim_white_space(line);
-  line.remove_prefix(std::min(line.find_first_not_of('*'), line.size()));
+  uint32_t stars = 0;
+  while (stars < line.size && line[stars] == '*') ++stars;
+  line.remove_prefix(stars);
   return trim_white_space(line);
 }
 
-// ---- Message records -------------------------------------------------------
+// ---- Message records ------------------------------------------------------
 
-const Attribute* first_matching(const std::vector<Attribute>& attrs,
-                                std::string_view name) {
-  auto it = std::find_if(attrs.begin(), attrs.end(),
-                         [&](const Attribute& a) { return a.matches(name); });
-  return it == attrs.end() ? nullptr : &*it;
+const Attribute* first_matching(Attributes attrs, Str name) {
+  for (const Attribute& attr : attrs) {
+    if (attr.matches(*attrs.input, name)) return &attr;
+  }
+  return nullptr;
 }
 
-bool any_matching(const std::vector<Attribute>& attrs, std::string_view name) {
-  return first_matching(attrs, name) != nullptr;
+uint32_t count_matching(Attributes attrs, Str name) {
+  uint32_t count = 0;
+  for (const Attribute& attr : attrs) {
+    if (attr.matches(*attrs.input, name)) ++count;
+  }
+  return count;
 }
 
-std::size_t count_matching(const std::vector<Attribute>& attrs,
-                           std::string_view name) {
-  return static_cast<std::size_t>(
-      std::count_if(attrs.begin(), attrs.end(),
-                    [&](const Attribute& a) { return a.matches(name); }));
+[[noreturn]] void abort_override(Str description) {
+  Text message(kOverrideAbortPrefix);
+  message.append(description);
+  throw syntax::Abort{syntax::moved(message)};
 }
 
-[[noreturn]] void abort_override(std::string_view description) {
-  syntax::abort_with(std::string(kOverrideAbortPrefix) +
-                     std::string(description));
-}
-
-Display expanded(TokenTree fmt) {
-  Display record{std::move(fmt), {}};
-  record.expand_shorthand();
-  return record;
+Result<Maybe<Display>> expanded(Display record) {
+  syntax::Status status = record.expand_shorthand();
+  if (!status.ok()) return syntax::moved(status.error());
+  return Maybe<Display>::of(syntax::moved(record));
 }
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
-Display display_from_override(const Attribute& attr) {
+Result<Maybe<Display>> display_from_override(Attributes attrs,
+                                             const Attribute& attr) {
+  const syntax::TokenBuffer& input = *attrs.input;
   if (attr.kind != Attribute::Kind::kList) abort_override(kMissingArgumentList);
-  syntax::Result<TokenTree> literal =
-      syntax::parse_single_string_literal(attr.list.children, attr.list.span);
-  if (!literal.ok()) abort_override(literal.error().message);
-  return expanded(std::move(literal).value());
+  syntax::Range contents{attr.list + 1, input.after(attr.list)};
+  Result<uint32_t> literal = syntax::parse_single_string_literal(
+      input, contents, input.span(attr.list));
+  if (!literal.ok()) abort_override(literal.error().message.view());
+  Display record;
+  record.fmt = Text(input.text_of(literal.value()));
+  record.fmt_span = input.span(literal.value());
+  return expanded(syntax::moved(record));
 }
 
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
 // the attribute's literal.
-Display display_from_doc(const Attribute& attr) {
-  std::optional<TokenTree> literal = syntax::name_value_string_literal(attr);
-  if (!literal) syntax::abort_with(std::string(kUnsupportedDocAbort));
-  std::optional<std::string> text = syntax::string_literal_value(literal->text);
-  if (!text) syntax::abort_with(std::string(kUnsupportedDocAbort));
-  return expanded(TokenTree::literal(
-      syntax::make_string_literal(clean_doc_text(*text)), literal->span));
+Result<Maybe<Display>> display_from_doc(Attributes attrs,
+                                        const Attribute& attr) {
+  const syntax::TokenBuffer& input = *attrs.input;
+  uint32_t literal = syntax::name_value_string_literal(input, attr);
+  if (literal == syntax::kNoToken) syntax::abort_with(kUnsupportedDocAbort);
+  Text value;
+  if (!syntax::string_literal_value(input.text_of(literal), value)) {
+    syntax::abort_with(kUnsupportedDocAbort);
+  }
+  Text cleaned;
+  clean_doc_text(value.view(), cleaned);
+  Display record;
+  syntax::append_string_literal(cleaned.view(), record.fmt);
+  record.fmt_span = input.span(literal);
+  return expanded(syntax::moved(record));
 }
 
-// `write!(formatter, <contents>)` with the `!` standing alone. The formatter
-// identifier is at the mixed site, as is the generated `fmt` parameter, so
-// that a field binding named `formatter` cannot shadow it.
-void append_write_call(TokenStream contents, TokenStream& out) {
-  TokenStream call;
-  call.push_back(TokenTree::ident("formatter", syntax::kMixedSite));
-  call.push_back(TokenTree::punct(',', Spacing::kAlone));
-  append_stream(call, contents);
-  out.push_back(TokenTree::ident("write"));
-  out.push_back(TokenTree::punct('!', Spacing::kAlone));
-  out.push_back(
-      TokenTree::group(syntax::Delimiter::kParenthesis, std::move(call)));
+// `write!(formatter, <fmt> <args>)` with the `!` standing alone. The
+// formatter identifier is at the mixed site, as is the generated `fmt`
+// parameter, so that a field binding named `formatter` cannot shadow it.
+void append_write_call(Str literal, syntax::SpanId literal_span,
+                       const TokenStream& args, TokenStream& out) {
+  out.push_ident("write");
+  out.push_punct('!', Spacing::kAlone);
+  uint32_t group = out.open_group(syntax::Delimiter::kParenthesis);
+  out.push_ident("formatter", syntax::kMixedSite);
+  out.push_punct(',', Spacing::kAlone);
+  out.push_literal(literal, literal_span);
+  out.append(args);
+  out.close_group(group);
 }
 
 void append_question_semicolon(TokenStream& out) {
-  out.push_back(TokenTree::punct('?', Spacing::kAlone));
-  out.push_back(TokenTree::punct(';', Spacing::kAlone));
-}
-
-TokenTree separator_literal() {
-  syntax::Result<TokenTree> literal =
-      syntax::lex_literal("\": \"", syntax::kCallSite);
-  GLOSSMARK_CHECK(literal.ok(), "the separator \": \" must lex as a literal");
-  return std::move(literal).value();
+  out.push_punct('?', Spacing::kAlone);
+  out.push_punct(';', Spacing::kAlone);
 }
 
 }  // namespace
 
-std::string clean_doc_text(std::string_view text) {
-  std::string joined;
-  std::size_t start = 0;
+void clean_doc_text(Str text, Text& out) {
+  Text joined;
+  uint32_t start = 0;
   for (;;) {
-    std::size_t newline = text.find('\n', start);
-    std::string_view line = text.substr(
-        start, newline == std::string_view::npos ? newline : newline - start);
+    uint32_t newline = text.find('\n', start);
+    Str line = text.substr(
+        start, newline == Str::kNotFound ? Str::kNotFound : newline - start);
     joined.append(clean_doc_line(line));
-    if (newline == std::string_view::npos) break;
-    joined.push_back('\n');
+    if (newline == Str::kNotFound) break;
+    joined.push('\n');
     start = newline + 1;
   }
-  return std::string(trim_white_space(joined));
+  out.append(trim_white_space(joined.view()));
 }
 
 void Display::emit_tokens(TokenStream& out) const {
-  TokenStream contents;
-  contents.push_back(fmt);
-  append_stream(contents, args);
-  append_write_call(std::move(contents), out);
+  append_write_call(fmt.view(), fmt_span, args, out);
 }
 
 void VariantDisplay::emit_tokens(TokenStream& out) const {
   if (prefix) {
-    prefix->emit_tokens(out);
+    prefix.value.emit_tokens(out);
     append_question_semicolon(out);
-    append_write_call(TokenStream{separator_literal()}, out);
+    append_write_call("\": \"", syntax::kCallSite, TokenStream(), out);
     append_question_semicolon(out);
   }
   variant.emit_tokens(out);
 }
 
-AttrsHelper AttrsHelper::new_(const std::vector<Attribute>& attrs) {
+AttrsHelper AttrsHelper::new_(Attributes attrs) {
   AttrsHelper helper;
   helper.ignore_extra_doc_attributes =
-      any_matching(attrs, "ignore_extra_doc_attributes");
+      first_matching(attrs, "ignore_extra_doc_attributes") != nullptr;
   helper.prefix_enum_doc_attributes =
-      any_matching(attrs, "prefix_enum_doc_attributes");
+      first_matching(attrs, "prefix_enum_doc_attributes") != nullptr;
   return helper;
 }
 
-syntax::Result<std::optional<Display>> AttrsHelper::display(
-    const std::vector<Attribute>& attrs) const {
+Result<Maybe<Display>> AttrsHelper::display(Attributes attrs) const {
   if (const Attribute* override_attr = first_matching(attrs, "glossmark")) {
-    return std::optional<Display>(display_from_override(*override_attr));
+    return display_from_override(attrs, *override_attr);
   }
   if (!ignore_extra_doc_attributes && count_matching(attrs, "doc") > 1) {
-    syntax::abort_with(std::string(kMultiLineAbort));
+    syntax::abort_with(kMultiLineAbort);
   }
   const Attribute* doc = first_matching(attrs, "doc");
-  if (doc == nullptr) return std::optional<Display>();
-  return std::optional<Display>(display_from_doc(*doc));
+  if (doc == nullptr) return Maybe<Display>();
+  return display_from_doc(attrs, *doc);
 }
 
-syntax::Result<std::optional<VariantDisplay>> AttrsHelper::display_with_input(
-    const std::vector<Attribute>& enum_attrs,
-    const std::vector<Attribute>& variant_attrs) const {
-  std::optional<Display> prefix;
+Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
+    Attributes enum_attrs, Attributes variant_attrs) const {
+  Maybe<Display> prefix;
   if (prefix_enum_doc_attributes) {
     GLOSSMARK_TRY(prefix, display(enum_attrs));
-    if (!prefix) syntax::abort_with(std::string(kMissingEnumDocAbort));
+    if (!prefix) syntax::abort_with(kMissingEnumDocAbort);
   }
-  GLOSSMARK_TRY(std::optional<Display> variant, display(variant_attrs));
-  if (!variant) return std::optional<VariantDisplay>();
-  return std::optional<VariantDisplay>(
-      VariantDisplay{std::move(prefix), std::move(*variant)});
+  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
+  if (!variant) return Maybe<VariantDisplay>();
+  VariantDisplay record;
+  record.prefix = syntax::moved(prefix);
+  record.variant = syntax::moved(variant.value);
+  return Maybe<VariantDisplay>::of(syntax::moved(record));
 }
 
 }  // namespace glossmark

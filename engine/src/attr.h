@@ -3,28 +3,39 @@
 #ifndef GLOSSMARK_ATTR_H_
 #define GLOSSMARK_ATTR_H_
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "syntax/ast.h"
 #include "syntax/error.h"
-#include "syntax/token.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 
 namespace glossmark {
 
-// A message to write: the format-string literal (its written form and span)
-// and the extra format arguments placed right after it, a run of `, ident`
-// pairs (empty when there are none). Owned by whoever emits it.
+// The outer attributes of one definition or variant, in source order: a
+// view into a parsed definition.
+struct Attributes {
+  const syntax::TokenBuffer* input = nullptr;
+  const syntax::Attribute* items = nullptr;
+  uint32_t size = 0;
+
+  static Attributes of(const syntax::DeriveInput& input, syntax::Slice attrs) {
+    return Attributes{input.input, input.attributes.data() + attrs.begin,
+                      attrs.size()};
+  }
+  const syntax::Attribute* begin() const { return items; }
+  const syntax::Attribute* end() const { return items + size; }
+};
+
+// A message to write: the format-string literal (its written form and
+// span) and the extra format arguments placed right after it, a run of
+// `, ident` pairs (empty when there are none). Owned by whoever emits it.
 struct Display {
-  syntax::TokenTree fmt;
+  syntax::Text fmt;
+  syntax::SpanId fmt_span = syntax::kCallSite;
   syntax::TokenStream args;
 
   // Rewrites `{name}` / `{0}` shorthand into anonymous placeholders plus
   // arguments, or leaves the record untouched when the text cannot be read
-  // (fmt.cpp).
-  void expand_shorthand();
+  // (fmt.cpp). `{self}` printed with Display is an error: it would recurse.
+  syntax::Status expand_shorthand();
 
   // Appends `write!(formatter, <fmt> <args>)`.
   void emit_tokens(syntax::TokenStream& out) const;
@@ -33,7 +44,7 @@ struct Display {
 // One enum variant's messages: the enum's own message when the enum asks
 // for it, and the variant's.
 struct VariantDisplay {
-  std::optional<Display> prefix;
+  syntax::Maybe<Display> prefix;
   Display variant;
 
   // Appends `write!(formatter, E)?; write!(formatter, ": ")?;
@@ -47,24 +58,22 @@ struct AttrsHelper {
   bool prefix_enum_doc_attributes = false;
 
   // Scans a definition's outer attributes for the markers (`new` in Rust).
-  static AttrsHelper new_(const std::vector<syntax::Attribute>& attrs);
+  static AttrsHelper new_(Attributes attrs);
 
   // The message of a definition or variant: the first `glossmark(...)`
   // override, else the first doc attribute, cleaned; shorthand expanded.
-  // No message when neither is present. Malformed attributes abort.
-  syntax::Result<std::optional<Display>> display(
-      const std::vector<syntax::Attribute>& attrs) const;
+  // Nothing when neither is present. Malformed attributes abort.
+  syntax::Result<syntax::Maybe<Display>> display(Attributes attrs) const;
 
   // A variant's message, behind the enum's when the prefix marker is on.
-  syntax::Result<std::optional<VariantDisplay>> display_with_input(
-      const std::vector<syntax::Attribute>& enum_attrs,
-      const std::vector<syntax::Attribute>& variant_attrs) const;
+  syntax::Result<syntax::Maybe<VariantDisplay>> display_with_input(
+      Attributes enum_attrs, Attributes variant_attrs) const;
 };
 
-// Cleans the text of a doc attribute: per line, trims Unicode white space,
-// drops one leading run of `*`, trims again; joins lines with "\n" and trims
-// the whole.
-std::string clean_doc_text(std::string_view text);
+// Appends the cleaned text of a doc attribute to `out`: per line, trims
+// Unicode white space, drops one leading run of `*`, trims again; joins
+// lines with "\n" and trims the whole.
+void clean_doc_text(syntax::Str text, syntax::Text& out);
 
 }  // namespace glossmark
 

@@ -1,288 +1,341 @@
 #include "expand.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <utility>
-#include <variant>
-#include <vector>
-
 #include "attr.h"
-#include "syntax/lexer.h"
-#include "syntax/printer.h"
+#include "fmt.h"
 #include "where_clause.h"
 
 namespace glossmark {
 
 using syntax::Delimiter;
+using syntax::DeriveInput;
 using syntax::Error;
-using syntax::Result;
+using syntax::GenericParam;
+using syntax::kNoToken;
+using syntax::Maybe;
 using syntax::Spacing;
+using syntax::Status;
+using syntax::Str;
+using syntax::TokenBuffer;
 using syntax::TokenStream;
-using syntax::TokenTree;
 
 namespace {
 
-constexpr std::string_view kEmptyEnumSentence =
+constexpr Str kEmptyEnumSentence =
     "\"empty enums cannot be instantiated and thus cannot be printed\"";
-
-void push_ident(TokenStream& out, std::string_view text) {
-  out.push_back(TokenTree::ident(text));
-}
-
-void push_punct(TokenStream& out, char ch, Spacing spacing = Spacing::kAlone) {
-  out.push_back(TokenTree::punct(ch, spacing));
-}
-
-void push_group(TokenStream& out, Delimiter delimiter, TokenStream contents) {
-  out.push_back(TokenTree::group(delimiter, std::move(contents)));
-}
 
 // `->` or `=>`.
 void push_arrow(TokenStream& out, char first) {
-  push_punct(out, first, Spacing::kJoint);
-  push_punct(out, '>');
+  out.push_punct(first, Spacing::kJoint);
+  out.push_punct('>');
 }
 
 // `::core::fmt::<item>`
-void push_core_fmt_path(TokenStream& out, std::string_view item) {
-  syntax::append_path_sep(out);
-  push_ident(out, "core");
-  syntax::append_path_sep(out);
-  push_ident(out, "fmt");
-  syntax::append_path_sep(out);
-  push_ident(out, item);
+void push_core_fmt_path(TokenStream& out, Str item) {
+  out.push_path_sep();
+  out.push_ident("core");
+  out.push_path_sep();
+  out.push_ident("fmt");
+  out.push_path_sep();
+  out.push_ident(item);
 }
 
 // `#[allow(<lints>)]`, the lints separated by commas.
-void push_allow_attribute(TokenStream& out,
-                          const std::vector<std::string_view>& lints) {
-  TokenStream list;
-  for (std::size_t i = 0; i < lints.size(); ++i) {
-    if (i > 0) push_punct(list, ',');
-    push_ident(list, lints[i]);
+void push_allow_attribute(TokenStream& out, const Str* lints, uint32_t count) {
+  out.push_punct('#');
+  uint32_t bracket = out.open_group(Delimiter::kBracket);
+  out.push_ident("allow");
+  uint32_t list = out.open_group(Delimiter::kParenthesis);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_punct(',');
+    out.push_ident(lints[i]);
   }
-  TokenStream attribute;
-  push_ident(attribute, "allow");
-  push_group(attribute, Delimiter::kParenthesis, std::move(list));
-  push_punct(out, '#');
-  push_group(out, Delimiter::kBracket, std::move(attribute));
+  out.close_group(list);
+  out.close_group(bracket);
 }
 
-// `#[allow(..)] const _: () = { <contents> };`
-TokenStream output_wrapper(TokenStream contents) {
-  TokenStream out;
-  push_allow_attribute(out, {"non_upper_case_globals", "unused_attributes",
-                             "unused_qualifications"});
-  push_ident(out, "const");
-  push_ident(out, "_");
-  push_punct(out, ':');
-  push_group(out, Delimiter::kParenthesis, {});
-  push_punct(out, '=');
-  push_group(out, Delimiter::kBrace, std::move(contents));
-  push_punct(out, ';');
-  return out;
+void push_allow_unused_variables(TokenStream& out) {
+  static constexpr Str kLints[] = {"unused_variables"};
+  push_allow_attribute(out, kLints, 1);
+}
+
+// `#[allow(..)] const _: () = {`, the head of the output wrapper; `deprecated`
+// is allowed because the implementation names the type, which may be
+// deprecated. Returns the brace group to close after the contents.
+uint32_t open_output_wrapper(TokenStream& out) {
+  static constexpr Str kLints[] = {"non_upper_case_globals",
+                                   "unused_attributes", "unused_qualifications",
+                                   "deprecated"};
+  push_allow_attribute(out, kLints, 4);
+  out.push_ident("const");
+  out.push_ident("_");
+  out.push_punct(':');
+  out.close_group(out.open_group(Delimiter::kParenthesis));
+  out.push_punct('=');
+  return out.open_group(Delimiter::kBrace);
+}
+
+void close_output_wrapper(uint32_t body, TokenStream& out) {
+  out.close_group(body);
+  out.push_punct(';');
 }
 
 // `fn fmt(&self, formatter: &mut ::core::fmt::Formatter)
 // -> ::core::fmt::Result`. The parameter sits at the mixed site so that a
 // field binding named `formatter` cannot shadow it.
 void push_fmt_signature(TokenStream& out) {
-  TokenStream params;
-  push_punct(params, '&');
-  push_ident(params, "self");
-  push_punct(params, ',');
-  params.push_back(TokenTree::ident("formatter", syntax::kMixedSite));
-  push_punct(params, ':');
-  push_punct(params, '&');
-  push_ident(params, "mut");
-  push_core_fmt_path(params, "Formatter");
-  push_ident(out, "fn");
-  push_ident(out, "fmt");
-  push_group(out, Delimiter::kParenthesis, std::move(params));
+  out.push_ident("fn");
+  out.push_ident("fmt");
+  uint32_t params = out.open_group(Delimiter::kParenthesis);
+  out.push_punct('&');
+  out.push_ident("self");
+  out.push_punct(',');
+  out.push_ident("formatter", syntax::kMixedSite);
+  out.push_punct(':');
+  out.push_punct('&');
+  out.push_ident("mut");
+  push_core_fmt_path(out, "Formatter");
+  out.close_group(params);
   push_arrow(out, '-');
   push_core_fmt_path(out, "Result");
 }
 
+// A copy of `<` or `>` of the parameter list, standing alone.
+void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
+  out.copy_token(input, index);
+  out.record(out.size() - 1).detail = GLOSSMARK_SPACING_ALONE;
+}
+
+// The parameters, lifetimes first, each as `form` gives it, with a new `,`
+// between two of them.
+template <class Form>
+void push_split_params(const DeriveInput& input, Form form, TokenStream& out) {
+  syntax::Slice params = input.generics.params;
+  bool first = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t p = params.begin; p < params.end; ++p) {
+      const GenericParam& param = input.params[p];
+      bool lifetime = param.kind == GenericParam::Kind::kLifetime;
+      if (lifetime != (pass == 0)) continue;
+      if (!first) out.push_punct(',');
+      first = false;
+      syntax::Range range = form(param);
+      out.copy(*input.input, range.begin, range.end);
+    }
+  }
+}
+
+// `<'a, T: Bound, const N: usize>`: attributes and bounds, no defaults.
+void push_impl_generics(const DeriveInput& input, TokenStream& out) {
+  if (input.generics.params.empty()) return;
+  push_angle(*input.input, input.generics.lt, out);
+  push_split_params(
+      input, [](const GenericParam& param) { return param.impl_form; }, out);
+  push_angle(*input.input, input.generics.gt, out);
+}
+
+// `<'a, T, N>`
+void push_type_generics(const DeriveInput& input, TokenStream& out) {
+  if (input.generics.params.empty()) return;
+  push_angle(*input.input, input.generics.lt, out);
+  push_split_params(
+      input, [](const GenericParam& param) { return param.name; }, out);
+  push_angle(*input.input, input.generics.gt, out);
+}
+
+// The implementation header and `fmt`, with `write_body` appending the
+// function's body in place.
+template <class WriteBody>
+void implementation_frame(const DeriveInput& input,
+                          const WhereClause& where_clause, WriteBody write_body,
+                          TokenStream& out) {
+  out.push_ident("impl");
+  push_impl_generics(input, out);
+  push_core_fmt_path(out, "Display");
+  out.push_ident("for");
+  out.copy_token(*input.input, input.ident);
+  push_type_generics(input, out);
+  where_clause.emit_tokens(out);
+  uint32_t impl_body = out.open_group(Delimiter::kBrace);
+  push_fmt_signature(out);
+  uint32_t fn_body = out.open_group(Delimiter::kBrace);
+  write_body(out);
+  out.close_group(fn_body);
+  out.close_group(impl_body);
+}
+
+// The binding for a named field: the field's identifier, keeping its
+// location but binding as at the call site, where the message's arguments
+// resolve too. That is also the derive's edition, where `dyn` or `async`
+// from a 2015 definition are keywords: such names are bound raw.
+void push_named_binding(const TokenBuffer& input, uint32_t ident,
+                        TokenStream& out) {
+  out.copy_token(input, ident);
+  glossmark_token& binding = out.record(out.size() - 1);
+  binding.span = syntax::resolved_at_call_site(binding.span);
+  if (needs_raw_identifier(input.text_of(ident))) {
+    binding.detail = GLOSSMARK_DETAIL_RAW;
+  }
+}
+
 // The binding for the positional field at `index`: `_0`, `_1`, ...
-TokenTree positional_binding(std::size_t index) {
-  return TokenTree::ident("_" + std::to_string(index));
+void push_positional_binding(uint32_t index, TokenStream& out) {
+  syntax::Text name;
+  name.push('_');
+  name.append_decimal(index);
+  out.push_ident(name.view());
 }
 
 // `{ a, b }` for named fields, `(_0, _1)` for positional ones, nothing for
-// a unit shape. Every field is bound. A named field keeps its location but
-// binds as at the call site, where the message's arguments resolve too.
-std::optional<TokenTree> fields_pattern(const syntax::Fields& fields) {
-  if (fields.kind == syntax::Fields::Kind::kUnit) return std::nullopt;
+// a unit shape. Every field is bound.
+void push_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
+                         TokenStream& out) {
+  if (fields.kind == syntax::Fields::Kind::kUnit) return;
   const bool named = fields.kind == syntax::Fields::Kind::kNamed;
-  TokenStream bindings;
-  for (std::size_t i = 0; i < fields.fields.size(); ++i) {
-    if (i > 0) push_punct(bindings, ',');
-    const syntax::Field& field = fields.fields.pairs[i].value;
+  uint32_t group =
+      out.open_group(named ? Delimiter::kBrace : Delimiter::kParenthesis);
+  for (uint32_t i = 0; i < fields.count; ++i) {
+    if (i > 0) out.push_punct(',');
     if (named) {
-      GLOSSMARK_CHECK(field.ident.has_value(), "named field without a name");
-      TokenTree binding = *field.ident;
-      binding.span = syntax::resolved_at_call_site(binding.span);
-      bindings.push_back(std::move(binding));
+      push_named_binding(*input.input,
+                         input.field_names[fields.named.begin + i], out);
     } else {
-      bindings.push_back(positional_binding(i));
+      push_positional_binding(i, out);
     }
   }
-  return TokenTree::group(named ? Delimiter::kBrace : Delimiter::kParenthesis,
-                          std::move(bindings));
+  out.close_group(group);
 }
 
 // `#[allow(unused_variables)] let <pattern> = self; write!(..)`
-TokenStream struct_body(const syntax::Fields& fields, const Display& display) {
-  TokenStream body;
-  push_allow_attribute(body, {"unused_variables"});
-  push_ident(body, "let");
-  if (std::optional<TokenTree> pattern = fields_pattern(fields)) {
-    push_ident(body, "Self");
-    body.push_back(std::move(*pattern));
+void struct_body(const DeriveInput& input, const Display& display,
+                 TokenStream& out) {
+  push_allow_unused_variables(out);
+  out.push_ident("let");
+  if (input.fields.kind == syntax::Fields::Kind::kUnit) {
+    out.push_ident("_");
   } else {
-    push_ident(body, "_");
+    out.push_ident("Self");
+    push_fields_pattern(input, input.fields, out);
   }
-  push_punct(body, '=');
-  push_ident(body, "self");
-  push_punct(body, ';');
-  display.emit_tokens(body);
-  return body;
+  out.push_punct('=');
+  out.push_ident("self");
+  out.push_punct(';');
+  display.emit_tokens(out);
 }
 
 // `Self::V <pattern> => { <write calls> }`
-void push_variant_arm(TokenStream& out, const syntax::Variant& variant,
-                      const VariantDisplay& display) {
-  push_ident(out, "Self");
-  syntax::append_path_sep(out);
-  out.push_back(variant.ident);
-  if (std::optional<TokenTree> pattern = fields_pattern(variant.fields)) {
-    out.push_back(std::move(*pattern));
-  }
+void push_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
+                      const VariantDisplay& display, TokenStream& out) {
+  out.push_ident("Self");
+  out.push_path_sep();
+  out.copy_token(*input.input, variant.ident);
+  push_fields_pattern(input, variant.fields, out);
   push_arrow(out, '=');
-  TokenStream calls;
-  display.emit_tokens(calls);
-  push_group(out, Delimiter::kBrace, std::move(calls));
-}
-
-// `#[allow(unused_variables)] match self { <arms> }`
-TokenStream match_body(TokenStream arms) {
-  TokenStream body;
-  push_allow_attribute(body, {"unused_variables"});
-  push_ident(body, "match");
-  push_ident(body, "self");
-  push_group(body, Delimiter::kBrace, std::move(arms));
-  return body;
+  uint32_t calls = out.open_group(Delimiter::kBrace);
+  display.emit_tokens(out);
+  out.close_group(calls);
 }
 
 // `unreachable!("...")`: a value of an enum without variants cannot exist.
-TokenStream unreachable_body() {
-  Result<TokenTree> sentence =
-      syntax::lex_literal(kEmptyEnumSentence, syntax::kCallSite);
-  GLOSSMARK_CHECK(sentence.ok(), "the empty-enum sentence must lex");
-  TokenStream args;
-  args.push_back(std::move(sentence).value());
-  TokenStream body;
-  push_ident(body, "unreachable");
-  push_punct(body, '!');
-  push_group(body, Delimiter::kParenthesis, std::move(args));
-  return body;
+void unreachable_body(TokenStream& out) {
+  out.push_ident("unreachable");
+  out.push_punct('!');
+  uint32_t args = out.open_group(Delimiter::kParenthesis);
+  out.push_literal(kEmptyEnumSentence);
+  out.close_group(args);
 }
 
-syntax::WhereClause implementation_where_clause(
-    const syntax::DeriveInput& input) {
-  return generate_where_clause(input.generics, input.generics.where_clause);
+Attributes definition_attrs(const DeriveInput& input) {
+  return Attributes::of(input, input.attrs);
 }
 
 }  // namespace
 
-TokenStream specialization() { return {}; }
+TokenStream specialization() { return TokenStream(); }
 
-Result<TokenStream> derive(const syntax::DeriveInput& input) {
-  Result<TokenStream> implementation = std::visit(
-      [&](const auto& data) -> Result<TokenStream> {
-        using Data = std::decay_t<decltype(data)>;
-        if constexpr (std::is_same_v<Data, syntax::DataStruct>) {
-          return impl_struct(input, data);
-        } else if constexpr (std::is_same_v<Data, syntax::DataEnum>) {
-          return impl_enum(input, data);
-        } else {
-          return Error::over(syntax::to_tokens(input),
-                             "Unions are not supported");
-        }
-      },
-      input.data);
-  if (!implementation.ok()) return implementation.error();
-  TokenStream contents = specialization();
-  syntax::append_stream(contents, implementation.value());
-  return output_wrapper(std::move(contents));
+Status derive(const DeriveInput& input, TokenStream& out) {
+  if (input.data == DeriveInput::Data::kUnion) {
+    return Error::over(*input.input, input.tokens.begin, input.tokens.end,
+                       "Unions are not supported");
+  }
+  // The implementation is written in place; on an error everything written
+  // since `mark` is dropped, so the error alone is the output.
+  const uint32_t mark = out.size();
+  const uint32_t text_mark = out.text_size();
+  uint32_t body = open_output_wrapper(out);
+  out.append(specialization());
+  Status status = input.data == DeriveInput::Data::kStruct
+                      ? impl_struct(input, out)
+                      : impl_enum(input, out);
+  if (!status.ok()) {
+    out.truncate(mark, text_mark);
+    return status;
+  }
+  close_output_wrapper(body, out);
+  return true;
 }
 
-Result<TokenStream> impl_struct(const syntax::DeriveInput& input,
-                                const syntax::DataStruct& data) {
-  syntax::WhereClause where_clause = implementation_where_clause(input);
-  AttrsHelper helper = AttrsHelper::new_(input.attrs);
-  GLOSSMARK_TRY(std::optional<Display> display, helper.display(input.attrs));
-  if (!display) return TokenStream{};
-  return implementation_frame(input, where_clause,
-                              struct_body(data.fields, *display));
+Status impl_struct(const DeriveInput& input, TokenStream& out) {
+  WhereClause where_clause = generate_where_clause(input);
+  AttrsHelper helper = AttrsHelper::new_(definition_attrs(input));
+  GLOSSMARK_TRY(Maybe<Display> display,
+                helper.display(definition_attrs(input)));
+  if (!display) return true;
+  implementation_frame(
+      input, where_clause,
+      [&](TokenStream& body) { struct_body(input, display.value, body); }, out);
+  return true;
 }
 
-Result<TokenStream> impl_enum(const syntax::DeriveInput& input,
-                              const syntax::DataEnum& data) {
-  syntax::WhereClause where_clause = implementation_where_clause(input);
-  AttrsHelper helper = AttrsHelper::new_(input.attrs);
+Status impl_enum(const DeriveInput& input, TokenStream& out) {
+  WhereClause where_clause = generate_where_clause(input);
+  Attributes enum_attrs = definition_attrs(input);
+  AttrsHelper helper = AttrsHelper::new_(enum_attrs);
+  const syntax::Slice variants = input.variants;
 
   // Every message is read before any is required, so that a faulty message
   // anywhere aborts ahead of the missing-message errors.
-  std::vector<std::optional<VariantDisplay>> messages;
-  for (const auto& pair : data.variants.pairs) {
-    GLOSSMARK_TRY(std::optional<VariantDisplay> message,
-                  helper.display_with_input(input.attrs, pair.value.attrs));
-    messages.push_back(std::move(message));
+  syntax::Vec<Maybe<VariantDisplay>> messages;
+  bool any_message = false;
+  uint32_t first_missing = kNoToken;
+  for (uint32_t v = variants.begin; v < variants.end; ++v) {
+    Attributes variant_attrs =
+        Attributes::of(input, input.variant_list[v].attrs);
+    GLOSSMARK_TRY(Maybe<VariantDisplay> message,
+                  helper.display_with_input(enum_attrs, variant_attrs));
+    any_message = any_message || message.has;
+    if (!message && first_missing == kNoToken) first_missing = v;
+    messages.push_back(syntax::moved(message));
   }
 
-  if (data.variants.empty()) {
-    return implementation_frame(input, where_clause, unreachable_body());
+  if (variants.empty()) {
+    implementation_frame(input, where_clause, unreachable_body, out);
+    return true;
   }
-  const bool any_message =
-      std::any_of(messages.begin(), messages.end(),
-                  [](const auto& message) { return message.has_value(); });
   if (!any_message) {
-    return Error::over(syntax::to_tokens(input), "Missing doc comments");
+    return Error::over(*input.input, input.tokens.begin, input.tokens.end,
+                       "Missing doc comments");
   }
-
-  TokenStream arms;
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    const syntax::Variant& variant = data.variants.pairs[i].value;
-    if (!messages[i]) {
-      return Error::over(syntax::to_tokens(variant), "missing doc comment");
-    }
-    push_variant_arm(arms, variant, *messages[i]);
-    push_punct(arms, ',');
+  if (first_missing != kNoToken) {
+    const syntax::Variant& variant = input.variant_list[first_missing];
+    return Error::over(*input.input, variant.tokens.begin, variant.tokens.end,
+                       "missing doc comment");
   }
-  return implementation_frame(input, where_clause, match_body(std::move(arms)));
-}
-
-TokenStream implementation_frame(const syntax::DeriveInput& input,
-                                 const syntax::WhereClause& where_clause,
-                                 TokenStream body) {
-  TokenStream out;
-  push_ident(out, "impl");
-  syntax::print_impl_generics(input.generics, out);
-  push_core_fmt_path(out, "Display");
-  push_ident(out, "for");
-  out.push_back(input.ident);
-  syntax::print_type_generics(input.generics, out);
-  syntax::print_where_clause_for_impl(where_clause, out);
-
-  TokenStream function;
-  push_fmt_signature(function);
-  push_group(function, Delimiter::kBrace, std::move(body));
-  push_group(out, Delimiter::kBrace, std::move(function));
-  return out;
+  implementation_frame(
+      input, where_clause,
+      [&](TokenStream& body) {
+        push_allow_unused_variables(body);
+        body.push_ident("match");
+        body.push_ident("self");
+        uint32_t arms = body.open_group(Delimiter::kBrace);
+        for (uint32_t i = 0; i < messages.size(); ++i) {
+          push_variant_arm(input, input.variant_list[variants.begin + i],
+                           messages[i].value, body);
+          body.push_punct(',');
+        }
+        body.close_group(arms);
+      },
+      out);
+  return true;
 }
 
 }  // namespace glossmark

@@ -1,104 +1,166 @@
 #include "fmt.h"
 
-#include <optional>
-#include <utility>
-
 #include "attr.h"
 #include "syntax/literal.h"
-#include "syntax/token.h"
+#include "syntax/unicode.h"
 
 namespace glossmark {
 
+using syntax::Str;
+using syntax::Text;
+
 namespace {
+
+constexpr Str kSelfRecursion =
+    "`{self}` in a message formats the value with the Display being derived, "
+    "which calls itself forever; name a field, or use a formatting trait "
+    "such as `{self:?}`";
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool is_ascii_letter(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+// The code point at the head of `text`, or 0 when it is empty or malformed.
+uint32_t first_code_point(Str text) {
+  syntax::Decoded cp = syntax::decode_utf8(text, 0);
+  return cp.length == 0 ? 0 : cp.code_point;
 }
 
-bool is_ident_char(char ch) {
-  return is_ascii_letter(ch) || is_ascii_digit(ch) || ch == '_';
+bool starts_ident(Str text) {
+  if (text.empty()) return false;
+  uint32_t cp = first_code_point(text);
+  return cp == '_' || syntax::is_xid_start(cp);
 }
 
-// Moves the longest head of `rest` whose characters satisfy `keep` out of
-// `rest` and returns it.
-template <class Pred>
-std::string_view take_while(std::string_view& rest, Pred keep) {
-  std::size_t len = 0;
-  while (len < rest.size() && keep(rest[len])) ++len;
-  std::string_view head = rest.substr(0, len);
-  rest.remove_prefix(len);
-  return head;
-}
-
-// The rewritten format string and its arguments.
-struct Rewritten {
-  std::string format;
-  syntax::TokenStream args;
+// A name read after an opening brace: its text and whether it was written
+// raw (`{r#type}`).
+struct FieldName {
+  Text text;
+  bool raw = false;
 };
 
-// Reads the name that follows an opening brace, or nothing when the text
-// there cannot start a field name (the pass then gives up).
-std::optional<std::string> take_field_name(std::string_view& rest) {
-  if (rest.empty()) return std::nullopt;
-  char first = rest.front();
-  if (is_ascii_digit(first)) return take_int(rest);
-  if (is_ascii_letter(first) || first == '_') return take_ident(rest);
-  return std::nullopt;
+// Reads the name that follows an opening brace. False when the text there
+// cannot start a field name: the pass then gives up.
+bool take_field_name(Str& rest, FieldName& name) {
+  if (rest.empty()) return false;
+  if (is_ascii_digit(rest.front())) {
+    take_int(rest, name.text);
+    return true;
+  }
+  if (!starts_ident(rest)) return false;
+  Str ident = take_ident(rest);
+  // `r#type` names the field `r#type`; a word that cannot be raw keeps
+  // reading as the name `r` followed by text.
+  if (ident == Str("r") && rest.size > 1 && rest.front() == '#' &&
+      starts_ident(rest.substr(1))) {
+    Str after = rest.substr(1);
+    Str raw = take_ident(after);
+    if (needs_raw_identifier(raw)) {
+      rest = after;
+      name.text = Text(raw);
+      name.raw = true;
+      return true;
+    }
+  }
+  name.text = Text(ident);
+  return true;
 }
 
-// Turns every `{name` into `{` plus an argument `, name` at `span` (the name
-// resolving as the derive's field bindings do). Gives
-// nothing when some placeholder is not field shorthand, so that the message
-// is emitted exactly as written.
-std::optional<Rewritten> rewrite_shorthand(std::string_view text,
-                                           syntax::SpanId span) {
-  Rewritten result;
-  std::string_view rest = text;
-  for (;;) {
-    std::size_t brace = rest.find('{');
-    if (brace == std::string_view::npos) {
-      result.format.append(rest);
-      return result;
-    }
-    result.format.append(rest.substr(0, brace + 1));
-    rest.remove_prefix(brace + 1);
-    if (!rest.empty() && rest.front() == '{') {
-      // `{{` is an escaped brace, not a placeholder.
-      result.format.push_back('{');
-      rest.remove_prefix(1);
-      continue;
-    }
-    std::optional<std::string> name = take_field_name(rest);
-    // A name that runs to the end of the text has no closing brace.
-    if (!name || rest.empty()) return std::nullopt;
-    result.args.push_back(
-        syntax::TokenTree::punct(',', syntax::Spacing::kAlone, span));
-    result.args.push_back(
-        syntax::TokenTree::ident(*name, syntax::resolved_at_call_site(span)));
-  }
+// Whether the placeholder whose name was just read, with `rest` after the
+// name, formats with Display: it closes at once, or its specification has
+// no trait letter (`x`, `e`, `?`, ...) at its end.
+bool formats_with_display(Str rest) {
+  if (rest.empty()) return false;
+  if (rest.front() == '}') return true;
+  if (rest.front() != ':') return false;
+  uint32_t close = rest.find('}');
+  if (close == Str::kNotFound) return false;
+  if (close == 1) return true;
+  char last = rest[close - 1];
+  bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
+  return last != '?' && !letter;
 }
 
 }  // namespace
 
-std::string take_ident(std::string_view& rest) {
-  return std::string(take_while(rest, is_ident_char));
+Str take_ident(Str& rest) {
+  uint32_t len = 0;
+  while (len < rest.size) {
+    syntax::Decoded cp = syntax::decode_utf8(rest, len);
+    if (cp.length == 0 || !syntax::is_xid_continue(cp.code_point)) break;
+    len += cp.length;
+  }
+  Str head = rest.substr(0, len);
+  rest.remove_prefix(len);
+  return head;
 }
 
-std::string take_int(std::string_view& rest) {
-  return "_" + std::string(take_while(rest, is_ascii_digit));
+void take_int(Str& rest, Text& name) {
+  uint32_t len = 0;
+  while (len < rest.size && is_ascii_digit(rest[len])) ++len;
+  name.push('_');
+  name.append(rest.substr(0, len));
+  rest.remove_prefix(len);
 }
 
-void Display::expand_shorthand() {
+bool needs_raw_identifier(Str name) {
+  static constexpr Str kKeywords[] = {
+      "abstract", "as",       "async",   "await", "become", "box",    "break",
+      "const",    "continue", "do",      "dyn",   "else",   "enum",   "extern",
+      "false",    "final",    "fn",      "for",   "gen",    "if",     "impl",
+      "in",       "let",      "loop",    "macro", "match",  "mod",    "move",
+      "mut",      "override", "priv",    "pub",   "ref",    "return", "static",
+      "struct",   "trait",    "true",    "try",   "type",   "typeof", "unsafe",
+      "unsized",  "use",      "virtual", "where", "while",  "yield"};
+  for (Str keyword : kKeywords) {
+    if (name == keyword) return true;
+  }
+  return false;
+}
+
+syntax::Status Display::expand_shorthand() {
   // A literal whose value cannot be read is left for the compiler to report.
-  std::optional<std::string> text = syntax::string_literal_value(fmt.text);
-  if (!text) return;
-  std::optional<Rewritten> rewritten = rewrite_shorthand(*text, fmt.span);
-  if (!rewritten) return;
-  fmt = syntax::TokenTree::literal(
-      syntax::make_string_literal(rewritten->format), fmt.span);
-  args = std::move(rewritten->args);
+  Text value;
+  if (!syntax::string_literal_value(fmt.view(), value)) return true;
+  const syntax::SpanId span = fmt_span;
+  // The arguments name the derive's own bindings, which resolve as at the
+  // call site.
+  const syntax::SpanId binding_span = syntax::resolved_at_call_site(span);
+  Text out;
+  syntax::TokenStream new_args;
+  bool recursive_self = false;
+  Str rest = value.view();
+  for (;;) {
+    uint32_t brace = rest.find('{');
+    if (brace == Str::kNotFound) {
+      out.append(rest);
+      break;
+    }
+    out.append(rest.substr(0, brace + 1));
+    rest.remove_prefix(brace + 1);
+    if (!rest.empty() && rest.front() == '{') {
+      // `{{` is an escaped brace, not a placeholder.
+      out.push('{');
+      rest.remove_prefix(1);
+      continue;
+    }
+    FieldName name;
+    // A name that runs to the end of the text has no closing brace.
+    if (!take_field_name(rest, name) || rest.empty()) return true;
+    if (!name.raw && name.text.view() == Str("self") &&
+        formats_with_display(rest)) {
+      recursive_self = true;
+    }
+    new_args.push_punct(',', syntax::Spacing::kAlone, span);
+    if (name.raw || needs_raw_identifier(name.text.view())) {
+      new_args.push_raw_ident(name.text.view(), binding_span);
+    } else {
+      new_args.push_ident(name.text.view(), binding_span);
+    }
+  }
+  if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
+  fmt = Text();
+  syntax::append_string_literal(out.view(), fmt);
+  args = syntax::moved(new_args);
+  return true;
 }
 
 }  // namespace glossmark

@@ -1,19 +1,26 @@
-// Shorthand expansion: the scanners behind Display::expand_shorthand.
+// Shorthand expansion: `{name}` and `{0}` in a message become anonymous
+// placeholders with explicit arguments. The pass itself is
+// Display::expand_shorthand (attr.h); these are its scanners.
 #ifndef GLOSSMARK_FMT_H_
 #define GLOSSMARK_FMT_H_
 
-#include <string>
-#include <string_view>
+#include "syntax/base.h"
 
 namespace glossmark {
 
-// The longest run of ASCII letters, digits and `_` at the head of `rest`;
-// advances `rest` past it.
-std::string take_ident(std::string_view& rest);
+// The name at the head of `rest`, which must start with `_` or an XID_Start
+// character: the longest run of XID_Continue characters, as rustc reads an
+// identifier. `rest` is advanced past it.
+syntax::Str take_ident(syntax::Str& rest);
 
-// `_` followed by the longest run of ASCII digits at the head of `rest`;
-// advances `rest` past the digits.
-std::string take_int(std::string_view& rest);
+// `_` followed by the run of ASCII digits at the head of `rest`, which must
+// start with one; `rest` is advanced past the digits.
+void take_int(syntax::Str& rest, syntax::Text& name);
+
+// Whether an identifier must be written raw (`r#type`) to name a field:
+// every keyword of any edition, except the five that cannot be raw (`self`,
+// `Self`, `super`, `crate`, `_`).
+bool needs_raw_identifier(syntax::Str name);
 
 }  // namespace glossmark
 

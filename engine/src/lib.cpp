@@ -1,79 +1,75 @@
-// The C entry: decode the bridge's tokens, parse one definition, derive,
-// turn a spanned error into compile-error tokens, encode the answer.
-#include <exception>
-#include <memory>
-#include <new>
-#include <string>
-#include <utility>
-
+// The C entry: check the bridge's records, parse one definition, derive,
+// turn a spanned error into compile-error tokens, hand the answer over.
 #include "expand.h"
 #include "glossmark/engine.h"
 #include "syntax/error.h"
-#include "syntax/parser.h"
-#include "syntax/wire.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 
 namespace glossmark {
 namespace {
 
-using syntax::Result;
+using syntax::TokenBuffer;
 using syntax::TokenStream;
 
 // Owns what a glossmark_result points into until the bridge frees it.
 struct Answer {
-  syntax::WireStream wire;
+  TokenStream tokens;
+  syntax::Text message;
 };
 
-TokenStream expand_or_error(const TokenStream& input) {
-  Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(input);
-  if (!parsed.ok()) return syntax::to_compile_error(parsed.error());
-  Result<TokenStream> expanded = derive(parsed.value());
-  if (!expanded.ok()) return syntax::to_compile_error(expanded.error());
-  return std::move(expanded).value();
+TokenStream derive_error(const TokenBuffer& input) {
+  syntax::validate_token_buffer(input);
+  TokenStream out;
+  syntax::Result<syntax::DeriveInput> parsed =
+      syntax::parse_derive_input(input);
+  if (!parsed.ok()) {
+    syntax::append_compile_error(parsed.error(), out);
+    return out;
+  }
+  syntax::Status expanded = derive(parsed.value(), out);
+  if (!expanded.ok()) {
+    // Nothing was appended: the error is the whole output.
+    syntax::append_compile_error(expanded.error(), out);
+  }
+  return out;
 }
 
-glossmark_result package(std::unique_ptr<Answer> answer, std::uint32_t status) {
+glossmark_result tokens_result(TokenStream output) {
+  Answer* answer = new Answer{syntax::moved(output), syntax::Text()};
   glossmark_result result{};
-  result.status = status;
-  result.tokens = answer->wire.tokens.data();
-  result.token_count = answer->wire.tokens.size();
-  result.text = answer->wire.text.data();
-  result.text_len = answer->wire.text.size();
-  result.owner = answer.release();
+  result.status = GLOSSMARK_STATUS_TOKENS;
+  result.tokens = answer->tokens.records();
+  result.token_count = answer->tokens.size();
+  syntax::Str text = answer->tokens.text();
+  result.text = text.data;
+  result.text_len = text.size;
+  result.owner = answer;
   return result;
 }
 
-glossmark_result tokens_result(const TokenStream& output) {
-  auto answer = std::make_unique<Answer>();
-  answer->wire = syntax::encode(output);
-  return package(std::move(answer), GLOSSMARK_STATUS_TOKENS);
-}
-
-glossmark_result abort_result(std::string message) {
-  auto answer = std::make_unique<Answer>();
-  answer->wire.text = std::move(message);
-  return package(std::move(answer), GLOSSMARK_STATUS_ABORT);
-}
-
-glossmark_result derive_error(const glossmark_token* tokens,
-                              std::size_t token_count, const char* text,
-                              std::size_t text_len) {
-  Result<TokenStream> input =
-      syntax::decode(tokens, token_count, text, text_len);
-  if (!input.ok())
-    return tokens_result(syntax::to_compile_error(input.error()));
-  return tokens_result(expand_or_error(input.value()));
+glossmark_result abort_result(syntax::Text message) {
+  Answer* answer = new Answer{TokenStream(), syntax::moved(message)};
+  glossmark_result result{};
+  result.status = GLOSSMARK_STATUS_ABORT;
+  syntax::Str text = answer->message.view();
+  result.text = text.data;
+  result.text_len = text.size;
+  result.owner = answer;
+  return result;
 }
 
 // A result that needs no allocation, for when even the abort message could
 // not be allocated.
-glossmark_result out_of_memory_result() {
-  static constexpr char kMessage[] = "glossmark: out of memory";
+glossmark_result static_abort_result(syntax::Str message) {
   glossmark_result result{};
   result.status = GLOSSMARK_STATUS_ABORT;
-  result.text = kMessage;
-  result.text_len = sizeof(kMessage) - 1;
+  result.text = message.data;
+  result.text_len = message.size;
   return result;
 }
+
+constexpr syntax::Str kOutOfMemory = "glossmark: out of memory";
 
 }  // namespace
 }  // namespace glossmark
@@ -85,19 +81,30 @@ extern "C" glossmark_result glossmark_v1_derive(const glossmark_token* tokens,
   using glossmark::abort_result;
   try {
     try {
-      return glossmark::derive_error(tokens, token_count, text, text_len);
-    } catch (const glossmark::syntax::Abort& abort) {
-      return abort_result(abort.message());
+      // Span numbers and text offsets are 32-bit, below the span flag.
+      if (token_count >= GLOSSMARK_SPAN_RESOLVED_AT_CALL_SITE ||
+          text_len > UINT32_MAX) {
+        return abort_result(glossmark::syntax::Text(
+            glossmark::syntax::Str("glossmark: derive input too large")));
+      }
+      glossmark::syntax::TokenBuffer input;
+      input.records = tokens;
+      input.size = static_cast<uint32_t>(token_count);
+      input.text = text;
+      input.text_size = static_cast<uint32_t>(text_len);
+      return glossmark::tokens_result(glossmark::derive_error(input));
+    } catch (glossmark::syntax::Abort& abort) {
+      return abort_result(glossmark::syntax::moved(abort.message));
+    } catch (const glossmark::syntax::OutOfMemory&) {
+      return glossmark::static_abort_result(glossmark::kOutOfMemory);
     } catch (const std::bad_alloc&) {
-      return glossmark::out_of_memory_result();
-    } catch (const std::exception& e) {
-      return abort_result(std::string("glossmark: internal error: ") +
-                          e.what());
+      return glossmark::static_abort_result(glossmark::kOutOfMemory);
     } catch (...) {
-      return abort_result("glossmark: internal error");
+      return abort_result(glossmark::syntax::Text(
+          glossmark::syntax::Str("glossmark: internal error")));
     }
   } catch (...) {
-    return glossmark::out_of_memory_result();
+    return glossmark::static_abort_result(glossmark::kOutOfMemory);
   }
 }
 

@@ -1,203 +1,215 @@
 #include "where_clause.h"
 
-#include <optional>
-#include <string>
-#include <utility>
-#include <variant>
-#include <vector>
-
-#include "syntax/error.h"
-#include "syntax/token.h"
-
 namespace glossmark {
 
-using syntax::Path;
-using syntax::PathSegment;
-using syntax::TokenTree;
-using syntax::TraitBound;
-using syntax::Type;
-using syntax::TypeParam;
-using syntax::TypeParamBound;
-using syntax::TypePredicate;
-using syntax::WhereClause;
+using syntax::DeriveInput;
+using syntax::GenericParam;
+using syntax::kNoToken;
+using syntax::Spacing;
+using syntax::Str;
+using syntax::TokenBuffer;
+using syntax::TokenStream;
 using syntax::WherePredicate;
 
 namespace {
 
 // Identifiers name the same thing when they read the same (`r#T` is `T`);
 // where they came from does not matter.
-bool same_ident(const TokenTree& a, const TokenTree& b) {
-  return a.text == b.text;
+bool same_ident(const TokenBuffer& input, uint32_t a, uint32_t b) {
+  return input.text_of(a) == input.text_of(b);
 }
 
-std::vector<TraitBound> trait_bounds_of(
-    const syntax::Punctuated<TypeParamBound>& bounds) {
-  std::vector<TraitBound> out;
-  for (const auto& pair : bounds.pairs) {
-    if (pair.value.kind == TypeParamBound::Kind::kTrait) {
-      out.push_back(pair.value.trait);
+uint32_t trait_bound_count(const DeriveInput& input, syntax::Slice bounds) {
+  uint32_t count = 0;
+  for (uint32_t b = bounds.begin; b < bounds.end; ++b) {
+    if (input.bounds[b].is_trait) ++count;
+  }
+  return count;
+}
+
+void emit_display_path(TokenStream& out) {
+  static constexpr Str kNames[] = {"core", "fmt", "Display"};
+  join_paths(kNames, 3, false, out);
+}
+
+// Copies the definition's predicates with their commas, adding the Display
+// bound where the synthesis asked for it.
+void emit_definition_predicates(const WhereClause& clause, TokenStream& out) {
+  const DeriveInput& input = *clause.input;
+  const TokenBuffer& tokens = *input.input;
+  uint32_t pos = clause.tokens.begin;
+  for (uint32_t k = 0; k < clause.predicates.size(); ++k) {
+    if (!clause.extended[k]) continue;
+    const WherePredicate& predicate =
+        input.predicates[clause.predicates.begin + k];
+    uint32_t base = out.size() - pos;
+    out.copy(tokens, pos, predicate.tokens.end);
+    pos = predicate.tokens.end;
+    // The copied `:` of `T:,` or `+` of `T: 'a +,` is joint in the source;
+    // left joint, it would glue onto the `::` of the new path.
+    bool no_bounds = predicate.bounds.empty();
+    uint32_t glued = no_bounds ? predicate.colon : predicate.trailing_plus;
+    if (glued != kNoToken) {
+      out.record(base + glued).detail = GLOSSMARK_SPACING_ALONE;
     }
-  }
-  return out;
-}
-
-ConstraintEntry* find_entry(std::vector<ConstraintEntry>& table,
-                            const TokenTree& ident) {
-  for (ConstraintEntry& entry : table) {
-    if (same_ident(entry.ident, ident)) return &entry;
-  }
-  return nullptr;
-}
-
-// Like a map insert: a repeated key keeps its first identifier and takes
-// the new list.
-void insert_entry(std::vector<ConstraintEntry>& table, ConstraintEntry entry) {
-  if (ConstraintEntry* existing = find_entry(table, entry.ident)) {
-    existing->trait_bounds = std::move(entry.trait_bounds);
-    return;
-  }
-  table.push_back(std::move(entry));
-}
-
-std::vector<const TypeParam*> type_params_of(const syntax::Generics& generics) {
-  std::vector<const TypeParam*> out;
-  for (const auto& pair : generics.params.pairs) {
-    if (const auto* type_param = std::get_if<TypeParam>(&pair.value.param)) {
-      out.push_back(type_param);
+    if (!no_bounds && predicate.trailing_plus == kNoToken) {
+      out.push_punct('+');
     }
+    emit_display_path(out);
   }
-  return out;
-}
-
-// `::` for the added bound: the first colon at the call site, the second at
-// the mixed site.
-syntax::TokenStream mixed_site_path_sep() {
-  syntax::TokenStream colons;
-  syntax::append_path_sep(colons, syntax::kCallSite, syntax::kMixedSite);
-  return colons;
+  out.copy(tokens, pos, clause.tokens.end);
 }
 
 }  // namespace
 
-WhereClause generate_where_clause(
-    const syntax::Generics& generics,
-    const std::optional<WhereClause>& item_where_clause) {
-  WhereClause where_clause =
-      item_where_clause ? *item_where_clause : new_empty_where_clause();
-  ensure_where_clause_has_display_for_all_unconstrained_members(
-      where_clause, type_params_of(generics));
+void WhereClause::emit_tokens(TokenStream& out) const {
+  if (!has_predicates()) return;
+  if (where_token == kNoToken) {
+    out.push_ident("where");
+  } else {
+    out.copy_token(*input->input, where_token);
+  }
+  emit_definition_predicates(*this, out);
+  bool ends_in_comma = predicates.empty() || trailing_comma;
+  for (const TypePredicate& predicate : appended) {
+    if (!ends_in_comma) out.push_punct(',');
+    ends_in_comma = false;
+    out.copy_token(*input->input, predicate.ident);
+    out.push_punct(':');
+    if (predicate.has_display) emit_display_path(out);
+  }
+}
+
+WhereClause generate_where_clause(const DeriveInput& input) {
+  const syntax::WhereClause& own = input.generics.where_clause;
+  WhereClause where_clause = new_empty_where_clause(input);
+  if (own.where_token != kNoToken) {
+    where_clause.where_token = own.where_token;
+    where_clause.predicates = own.predicates;
+    where_clause.tokens = own.tokens;
+    where_clause.trailing_comma = own.trailing_comma;
+    for (uint32_t k = 0; k < own.predicates.size(); ++k) {
+      where_clause.extended.push_back(0);
+    }
+  }
+  ensure_where_clause_has_display_for_all_unconstrained_members(where_clause);
   return where_clause;
 }
 
-WhereClause new_empty_where_clause() {
+WhereClause new_empty_where_clause(const DeriveInput& input) {
   WhereClause where_clause;
-  where_clause.where_token = TokenTree::ident("where");
+  where_clause.input = &input;
   return where_clause;
 }
 
-TypePredicate new_empty_where_type_predicate(TokenTree ident) {
+TypePredicate new_empty_where_type_predicate(uint32_t ident) {
   TypePredicate predicate;
-  predicate.bounded_ty = Type::from_ident(std::move(ident));
-  predicate.colon = TokenTree::punct(':');
+  predicate.ident = ident;
   return predicate;
 }
 
 void append_where_clause_type_predicate(WhereClause& where_clause,
                                         TypePredicate predicate) {
-  auto& predicates = where_clause.predicates;
-  if (!predicates.empty() && !predicates.trailing_punct()) {
-    predicates.push_punct(TokenTree::punct(','));
-  }
-  predicates.push_value(WherePredicate{std::move(predicate)});
+  where_clause.appended.push_back(predicate);
 }
 
-std::vector<ConstraintEntry> extract_trait_constraints_from_source(
-    const WhereClause& where_clause,
-    const std::vector<const TypeParam*>& type_params) {
-  std::vector<ConstraintEntry> table;
-  for (const TypeParam* param : type_params) {
-    insert_entry(table,
-                 ConstraintEntry{param->ident, trait_bounds_of(param->bounds)});
+syntax::Vec<uint32_t> extract_trait_constraints_from_source(
+    const WhereClause& where_clause) {
+  const DeriveInput& input = *where_clause.input;
+  const TokenBuffer& tokens = *input.input;
+  syntax::Vec<uint32_t> table;
+  syntax::Slice params = input.generics.params;
+  for (uint32_t p = params.begin; p < params.end; ++p) {
+    const GenericParam& param = input.params[p];
+    if (param.kind != GenericParam::Kind::kType) {
+      table.push_back(kRepeated);
+      continue;
+    }
+    // A repeated name is one entry: the first identifier with the last
+    // parameter's bounds, as a map insert would leave it.
+    uint32_t entry = p - params.begin;
+    for (uint32_t q = params.begin; q < p; ++q) {
+      if (input.params[q].kind == GenericParam::Kind::kType &&
+          table[q - params.begin] != kRepeated &&
+          same_ident(tokens, input.params[q].ident, param.ident)) {
+        entry = q - params.begin;
+        break;
+      }
+    }
+    uint32_t count = trait_bound_count(input, param.bounds);
+    if (entry == p - params.begin) {
+      table.push_back(count);
+    } else {
+      table[entry] = count;
+      table.push_back(kRepeated);
+    }
   }
-  for (const auto& pair : where_clause.predicates.pairs) {
-    const auto* predicate = std::get_if<TypePredicate>(&pair.value.predicate);
-    if (predicate == nullptr) continue;
-    // Only a bare identifier can name a parameter; `bare_ident` looks
-    // through invisible groups and refuses qualified paths.
-    const TokenTree* ident = predicate->bounded_ty.bare_ident();
-    if (ident == nullptr) continue;
-    ConstraintEntry* entry = find_entry(table, *ident);
-    if (entry == nullptr) continue;
-    for (TraitBound& bound : trait_bounds_of(predicate->bounds)) {
-      entry->trait_bounds.push_back(std::move(bound));
+  for (uint32_t k = 0; k < where_clause.predicates.size(); ++k) {
+    const WherePredicate& predicate =
+        input.predicates[where_clause.predicates.begin + k];
+    if (!predicate.is_type || predicate.bounded_ident == kNoToken) continue;
+    for (uint32_t p = params.begin; p < params.end; ++p) {
+      if (table[p - params.begin] == kRepeated) continue;
+      if (same_ident(tokens, input.params[p].ident, predicate.bounded_ident)) {
+        table[p - params.begin] += trait_bound_count(input, predicate.bounds);
+        break;
+      }
     }
   }
   return table;
 }
 
 void ensure_where_clause_has_display_for_all_unconstrained_members(
-    WhereClause& where_clause,
-    const std::vector<const TypeParam*>& type_params) {
-  std::vector<ConstraintEntry> table =
-      extract_trait_constraints_from_source(where_clause, type_params);
-  for (ConstraintEntry& entry : table) {
-    if (entry.trait_bounds.empty()) {
-      ensure_display_in_where_clause_for_type(where_clause,
-                                              std::move(entry.ident));
+    WhereClause& where_clause) {
+  syntax::Vec<uint32_t> table =
+      extract_trait_constraints_from_source(where_clause);
+  const DeriveInput& input = *where_clause.input;
+  // Declaration order: the clause means the same in any order.
+  for (uint32_t k = 0; k < table.size(); ++k) {
+    if (table[k] == 0) {
+      ensure_display_in_where_clause_for_type(
+          where_clause, input.params[input.generics.params.begin + k].ident);
     }
   }
 }
 
 void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
-                                             TokenTree ident) {
-  for (auto& pair : where_clause.predicates.pairs) {
-    auto* predicate = std::get_if<TypePredicate>(&pair.value.predicate);
-    if (predicate == nullptr) continue;
-    const TokenTree* bounded = predicate->bounded_ty.bare_ident();
-    if (bounded != nullptr && same_ident(*bounded, ident)) {
-      add_display_constraint_to_type_predicate(*predicate);
+                                             uint32_t ident) {
+  const DeriveInput& input = *where_clause.input;
+  for (uint32_t k = 0; k < where_clause.predicates.size(); ++k) {
+    const WherePredicate& predicate =
+        input.predicates[where_clause.predicates.begin + k];
+    if (predicate.is_type && predicate.bounded_ident != kNoToken &&
+        same_ident(*input.input, predicate.bounded_ident, ident)) {
+      add_display_constraint_to_type_predicate(where_clause, k);
       return;
     }
   }
-  TypePredicate predicate = new_empty_where_type_predicate(std::move(ident));
+  TypePredicate predicate = new_empty_where_type_predicate(ident);
   add_display_constraint_to_type_predicate(predicate);
-  append_where_clause_type_predicate(where_clause, std::move(predicate));
+  append_where_clause_type_predicate(where_clause, predicate);
+}
+
+void add_display_constraint_to_type_predicate(WhereClause& where_clause,
+                                              uint32_t index) {
+  where_clause.extended[index] = 1;
 }
 
 void add_display_constraint_to_type_predicate(TypePredicate& predicate) {
-  TypeParamBound bound;
-  bound.kind = TypeParamBound::Kind::kTrait;
-  bound.trait.path = join_paths({"core", "fmt", "Display"}, false);
-  auto& bounds = predicate.bounds;
-  if (!bounds.empty() && !bounds.trailing_punct()) {
-    bounds.push_punct(TokenTree::punct('+'));
-  }
-  // The copied `:` of `T:,` or `+` of `T: 'a +,` is joint in the source;
-  // left joint, it would glue onto the `::` of the new path.
-  if (bounds.empty()) {
-    predicate.colon.spacing = syntax::Spacing::kAlone;
-  } else {
-    bounds.pairs.back().punct->spacing = syntax::Spacing::kAlone;
-  }
-  bounds.push_value(std::move(bound));
+  predicate.has_display = true;
 }
 
-Path join_paths(const std::vector<std::string>& name_segments,
-                bool no_leading_colon) {
-  if (name_segments.empty()) {
+void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
+                TokenStream& out) {
+  if (count == 0) {
     syntax::abort_with("assertion failed: !name_segments.is_empty()");
   }
-  Path path;
-  for (const std::string& name : name_segments) {
-    PathSegment segment;
-    if (!path.segments.empty()) segment.colons_before = mixed_site_path_sep();
-    segment.ident = TokenTree::ident(name);
-    path.segments.push_back(std::move(segment));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0 || !no_leading_colon) {
+      out.push_path_sep(syntax::kCallSite, syntax::kMixedSite);
+    }
+    out.push_ident(names[i]);
   }
-  if (!no_leading_colon) {
-    path.segments.front().colons_before = mixed_site_path_sep();
-  }
-  return path;
 }
 
 }  // namespace glossmark

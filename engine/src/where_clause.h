@@ -1,43 +1,65 @@
-// Where-clause synthesis: the implementation's where clause keeps the
-// definition's own predicates and requires `::core::fmt::Display` of every
-// type parameter that has no trait bound anywhere.
+// The where clause of the generated implementation: the definition's own
+// clause, exactly as written, plus `::core::fmt::Display` for every type
+// parameter that carries no trait bound at all.
 #ifndef GLOSSMARK_WHERE_CLAUSE_H_
 #define GLOSSMARK_WHERE_CLAUSE_H_
 
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "syntax/ast.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 
 namespace glossmark {
 
-syntax::WhereClause generate_where_clause(
-    const syntax::Generics& generics,
-    const std::optional<syntax::WhereClause>& item_where_clause);
-
-syntax::WhereClause new_empty_where_clause();
-syntax::TypePredicate new_empty_where_type_predicate(syntax::TokenTree ident);
-void append_where_clause_type_predicate(syntax::WhereClause& where_clause,
-                                        syntax::TypePredicate predicate);
-
-// Ordered by declaration; keyed by identifier text.
-struct ConstraintEntry {
-  syntax::TokenTree ident;
-  std::vector<syntax::TraitBound> trait_bounds;
+// A new predicate `T: ::core::fmt::Display`, `T` being the parameter's own
+// identifier (an input record, so it keeps its location).
+struct TypePredicate {
+  uint32_t ident = syntax::kNoToken;
+  bool has_display = false;
 };
-std::vector<ConstraintEntry> extract_trait_constraints_from_source(
-    const syntax::WhereClause& where_clause,
-    const std::vector<const syntax::TypeParam*>& type_params);
 
+// The implementation's where clause. The definition's predicates stay in
+// the input and are referred to by index; what the synthesis adds is kept
+// beside them: a Display bound at the end of some of them, and new
+// predicates after them.
+struct WhereClause {
+  const syntax::DeriveInput* input = nullptr;
+  uint32_t where_token = syntax::kNoToken;  // kNoToken: a new `where`
+  syntax::Slice predicates;                 // the definition's, if any
+  syntax::Range tokens;                     // their tokens and commas
+  bool trailing_comma = false;
+  syntax::Vec<uint8_t> extended;  // per definition predicate: Display added
+  syntax::Vec<TypePredicate> appended;
+
+  bool has_predicates() const {
+    return !predicates.empty() || !appended.empty();
+  }
+  // `where` and the predicates, or nothing without predicates.
+  void emit_tokens(syntax::TokenStream& out) const;
+};
+
+WhereClause generate_where_clause(const syntax::DeriveInput& input);
+WhereClause new_empty_where_clause(const syntax::DeriveInput& input);
+TypePredicate new_empty_where_type_predicate(uint32_t ident);
+void append_where_clause_type_predicate(WhereClause& where_clause,
+                                        TypePredicate predicate);
+// How many trait bounds each type parameter carries (in the parameter list
+// and in predicates on its bare identifier), by declaration order; entries
+// of a repeated name after its first are set to kRepeated.
+syntax::Vec<uint32_t> extract_trait_constraints_from_source(
+    const WhereClause& where_clause);
+inline constexpr uint32_t kRepeated = UINT32_MAX;
 void ensure_where_clause_has_display_for_all_unconstrained_members(
-    syntax::WhereClause& where_clause,
-    const std::vector<const syntax::TypeParam*>& type_params);
-void ensure_display_in_where_clause_for_type(syntax::WhereClause& where_clause,
-                                             syntax::TokenTree ident);
-void add_display_constraint_to_type_predicate(syntax::TypePredicate& predicate);
-syntax::Path join_paths(const std::vector<std::string>& name_segments,
-                        bool no_leading_colon);
+    WhereClause& where_clause);
+void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
+                                             uint32_t ident);
+// Marks the definition's predicate `index` (or a new one) for the bound.
+void add_display_constraint_to_type_predicate(WhereClause& where_clause,
+                                              uint32_t index);
+void add_display_constraint_to_type_predicate(TypePredicate& predicate);
+// Appends `::a::b::c` for `names` (the leading `::` unless
+// `no_leading_colon`); every `::` is a joint colon at the call site and a
+// colon at the mixed site. Aborts on an empty list.
+void join_paths(const syntax::Str* names, uint32_t count, bool no_leading_colon,
+                syntax::TokenStream& out);
 
 }  // namespace glossmark
 

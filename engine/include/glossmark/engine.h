@@ -2,10 +2,14 @@
  *
  * A token stream crosses as a flat array of records in pre-order (a group's
  * record comes first and says how many records its contents take) plus one
- * blob holding every text. Both directions use the same records. Nothing is
- * ever re-parsed from source text, so every token keeps its span number.
+ * blob holding every text. Both directions use the same records, and the
+ * engine works on them directly: nothing is ever re-parsed from source text,
+ * so every token keeps its span number.
  *
- * Symbols carry a version in their prefix; only these two are exported. */
+ * Every constant of the format is defined here once; the bridge repeats them
+ * and checks the record's size at compile time, as the engine does below.
+ * Symbols carry a version in their prefix; only the two functions are
+ * exported. */
 #ifndef GLOSSMARK_ENGINE_H_
 #define GLOSSMARK_ENGINE_H_
 
@@ -16,6 +20,7 @@
 extern "C" {
 #endif
 
+/* `kind` of a record. */
 enum {
   GLOSSMARK_TOKEN_IDENT = 0,
   GLOSSMARK_TOKEN_PUNCT = 1,
@@ -23,14 +28,36 @@ enum {
   GLOSSMARK_TOKEN_GROUP = 3
 };
 
-/* `detail` by kind: identifier 1 = raw (`r#x`), 0 = plain; punctuation
- * 1 = joint, 0 = alone; group 0 = (), 1 = {}, 2 = [], 3 = invisible. */
+/* `detail` of a group record: its delimiter. Any other value is malformed. */
+enum {
+  GLOSSMARK_DELIMITER_PARENTHESIS = 0,
+  GLOSSMARK_DELIMITER_BRACE = 1,
+  GLOSSMARK_DELIMITER_BRACKET = 2,
+  GLOSSMARK_DELIMITER_NONE = 3 /* the invisible group of macro fragments */
+};
+
+/* `detail` of an identifier: 1 = raw (`r#x`, text without `r#`), 0 = plain.
+ * `detail` of punctuation: 1 = joint with the next token, 0 = alone. */
+enum { GLOSSMARK_DETAIL_PLAIN = 0, GLOSSMARK_DETAIL_RAW = 1 };
+enum { GLOSSMARK_SPACING_ALONE = 0, GLOSSMARK_SPACING_JOINT = 1 };
+
+/* Span numbers: the call site, the mixed site, then input record k (0-based,
+ * pre-order, groups included) as GLOSSMARK_SPAN_FIRST_INPUT + k. */
+enum {
+  GLOSSMARK_SPAN_CALL_SITE = 0,
+  GLOSSMARK_SPAN_MIXED_SITE = 1,
+  GLOSSMARK_SPAN_FIRST_INPUT = 2
+};
+/* Set on a span number: that span's location, with names resolved as at the
+ * call site (`Span::resolved_at`). Input spans stay below it. */
+#define GLOSSMARK_SPAN_RESOLVED_AT_CALL_SITE 0x80000000u
+
 typedef struct glossmark_token {
   uint8_t kind;
   uint8_t detail;
   uint16_t reserved; /* zero */
-  uint32_t span;     /* 0 call site, 1 mixed site, 2.. input token k-2 */
-  uint32_t text_offset;
+  uint32_t span;
+  uint32_t text_offset; /* into the text blob; groups have no text */
   uint32_t text_len;
   uint32_t group_len; /* groups: number of records of the contents */
 } glossmark_token;
@@ -54,11 +81,13 @@ __attribute__((visibility("default"))) glossmark_result glossmark_v1_derive(
     const glossmark_token* tokens, size_t token_count, const char* text,
     size_t text_len);
 
+/* Releases an answer; safe on a zeroed result, and leaves it zeroed. */
 __attribute__((visibility("default"))) void glossmark_v1_free(
     glossmark_result* result);
 
 #ifdef __cplusplus
 }
+static_assert(sizeof(glossmark_token) == 20, "the bridge expects 20 bytes");
 #endif
 
 #endif /* GLOSSMARK_ENGINE_H_ */

@@ -4,36 +4,39 @@
 
 namespace glossmark::syntax {
 
-Error Error::at(SpanId span, std::string message) {
-  return Error{std::move(message), span, span};
+Error Error::at(SpanId span, Str message) {
+  Error error;
+  error.message = Text(message);
+  error.start = span;
+  error.end = span;
+  return error;
 }
 
-namespace {
-
-SpanId last_span(const TokenStream& tokens) { return tokens.back().span; }
-
-}  // namespace
-
-Error Error::over(const TokenStream& tokens, std::string message) {
-  if (tokens.empty()) return at(kCallSite, std::move(message));
-  return Error{std::move(message), tokens.front().span, last_span(tokens)};
+Error Error::over(const TokenBuffer& input, uint32_t begin, uint32_t end,
+                  Str message) {
+  if (begin >= end) return at(kCallSite, message);
+  Error error = at(input.span(begin), message);
+  error.end = input.span(input.last_token(begin, end));
+  return error;
 }
 
-TokenStream to_compile_error(const Error& error) {
-  TokenStream out;
-  append_path_sep(out, error.start, error.start);
-  out.push_back(TokenTree::ident("core", error.start));
-  append_path_sep(out, error.start, error.start);
-  out.push_back(TokenTree::ident("compile_error", error.start));
-  out.push_back(TokenTree::punct('!', Spacing::kAlone, error.start));
-  TokenStream message;
-  message.push_back(
-      TokenTree::literal(make_string_literal(error.message), error.end));
-  out.push_back(
-      TokenTree::group(Delimiter::kBrace, std::move(message), error.end));
-  return out;
+void append_compile_error(const Error& error, TokenStream& out) {
+  // The user's tokens give the location; their name resolution would be
+  // that of the user's edition, where `::core` is not the core crate in
+  // 2015. Both ends resolve alike, so that rustc can join them into one
+  // range.
+  SpanId path = resolved_at_call_site(error.start);
+  SpanId end = resolved_at_call_site(error.end);
+  out.push_path_sep(path, path);
+  out.push_ident("core", path);
+  out.push_path_sep(path, path);
+  out.push_ident("compile_error", path);
+  out.push_punct('!', Spacing::kAlone, path);
+  uint32_t group = out.open_group(Delimiter::kBrace, end);
+  Text literal;
+  append_string_literal(error.message.view(), literal);
+  out.push_literal(literal.view(), end);
+  out.close_group(group);
 }
-
-void abort_with(std::string message) { throw Abort(std::move(message)); }
 
 }  // namespace glossmark::syntax

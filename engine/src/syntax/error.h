@@ -1,85 +1,69 @@
-// The two failure channels of an expansion.
-//
-// A user mistake in the definition is a value: `Error` holds one message and
-// the span range it underlines, and `Result<T>` carries either a T or one
-// Error. The first error ends the expansion; nobody wraps or recovers it.
-//
-// An abort ends the whole call at once with a fixed message, which the
-// compiler reports as the derive's failure. It is the `Abort` exception, and
-// only the C entry catches it.
+// Spanned errors and results: a user's mistake in the definition is a
+// value, an Error that holds one message and the span range it underlines.
+// Result<T> carries a T or one Error; the first error ends the expansion and
+// nobody wraps or recovers it. (The other failure channel, the abort, is in
+// base.h.)
 #ifndef GLOSSMARK_SYNTAX_ERROR_H_
 #define GLOSSMARK_SYNTAX_ERROR_H_
 
-#include <string>
-#include <utility>
-#include <variant>
-
-#include "syntax/token.h"
+#include "syntax/base.h"
+#include "syntax/tokens.h"
 
 namespace glossmark::syntax {
 
-// A message over the half-open token range [start, end]: the compiler
-// underlines from the start span to the end span (equal for one token).
+// A message over the tokens from `start` to `end` (equal for one token):
+// the compiler underlines from the start span to the end span.
 struct Error {
-  std::string message;
+  Text message;
   SpanId start = kCallSite;
   SpanId end = kCallSite;
 
-  static Error at(SpanId span, std::string message);
-  // From the first token of `tokens` to the last; call site when empty.
-  static Error over(const TokenStream& tokens, std::string message);
+  static Error at(SpanId span, Str message);
+  // From the first to the last whole token of [begin, end) of the input;
+  // at the call site when the range is empty.
+  static Error over(const TokenBuffer& input, uint32_t begin, uint32_t end,
+                    Str message);
 };
 
-// `::core::compile_error! { "message" }`: the path and `!` at the start span,
-// the brace group and its literal at the end span, so that rustc underlines
-// the whole range.
-TokenStream to_compile_error(const Error& error);
+// Appends `::core::compile_error! { "message" }`: the path and `!` at the
+// start span, the brace group and its literal at the end span, so that rustc
+// underlines the whole range. The path resolves as at the call site, where
+// `::core` names the core crate in every edition.
+void append_compile_error(const Error& error, TokenStream& out);
 
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
-  Result(Error error) : state_(std::move(error)) {}  // NOLINT
+  Result(T value) : value_(moved(value)), ok_(true) {}       // NOLINT: implicit
+  Result(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT
 
-  bool ok() const { return state_.index() == 0; }
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const Error& error() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, Error> state_;
-};
-
-// The abort channel. Thrown by `abort_with` and GLOSSMARK_CHECK only.
-class Abort {
- public:
-  explicit Abort(std::string message) : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
+  bool ok() const { return ok_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  Error& error() { return error_; }
+  const Error& error() const { return error_; }
 
  private:
-  std::string message_;
+  T value_{};
+  Error error_;
+  bool ok_;
 };
 
-[[noreturn]] void abort_with(std::string message);
+// The result of a step that produces nothing but may fail.
+using Status = Result<bool>;
 
 }  // namespace glossmark::syntax
 
-// Checks an internal contract that no input can break; raises the abort
-// channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)                     \
-  do {                                                 \
-    if (!(cond)) ::glossmark::syntax::abort_with(why); \
-  } while (false)
-
 // Evaluates a Result expression; on error returns the error from the
-// enclosing function, otherwise binds the value to `var`.
+// enclosing function, otherwise moves the value into `var`.
 #define GLOSSMARK_TRY_CONCAT_INNER(a, b) a##b
 #define GLOSSMARK_TRY_CONCAT(a, b) GLOSSMARK_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TRY(var, expr)                                \
-  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);    \
-  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())        \
-    return GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error(); \
-  var = std::move(GLOSSMARK_TRY_CONCAT(try_result_, __LINE__)).value()
+#define GLOSSMARK_TRY(var, expr)                              \
+  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);  \
+  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())      \
+    return ::glossmark::syntax::moved(                        \
+        GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error()); \
+  var = ::glossmark::syntax::moved(                           \
+      GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).value())
 
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_

@@ -1,56 +1,54 @@
 #include "syntax/literal.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-
-#include "syntax/utf8.h"
+#include "syntax/unicode.h"
 
 namespace glossmark::syntax {
 namespace {
 
-constexpr std::size_t kNotFound = std::string_view::npos;
-
-bool is_skipped_after_line_continuation(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+// The value of an ASCII hex digit, or -1.
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 // After `\` and a line break, the line break and the white space that
 // starts the next line are not part of the value.
-void skip_line_continuation(std::string_view body, std::size_t& i) {
-  while (i < body.size() && is_skipped_after_line_continuation(body[i])) ++i;
+void skip_line_continuation(Str body, uint32_t& i) {
+  while (i < body.size && (body[i] == ' ' || body[i] == '\t' ||
+                           body[i] == '\n' || body[i] == '\r')) {
+    ++i;
+  }
 }
 
 // `\xHH` with `i` just after the `x`: two hex digits, at most 7F.
-bool read_hex_escape(std::string_view body, std::size_t& i, std::string& out) {
-  if (i + 2 > body.size()) return false;
-  auto high = hex_digit_value(body[i]);
-  auto low = hex_digit_value(body[i + 1]);
-  if (!high || !low) return false;
-  std::uint32_t value = *high * 16 + *low;
-  if (value > 0x7F) return false;
-  out += static_cast<char>(value);
+bool read_hex_escape(Str body, uint32_t& i, Text& out) {
+  if (i + 2 > body.size) return false;
+  int high = hex_value(body[i]);
+  int low = hex_value(body[i + 1]);
+  if (high < 0 || low < 0 || high > 7) return false;
+  out.push(static_cast<char>(high * 16 + low));
   i += 2;
   return true;
 }
 
 // `\u{...}` with `i` just after the `u`: one to six hex digits, underscores
 // after the first, naming a Unicode scalar value.
-bool read_unicode_escape(std::string_view body, std::size_t& i,
-                         std::string& out) {
-  if (i >= body.size() || body[i] != '{') return false;
+bool read_unicode_escape(Str body, uint32_t& i, Text& out) {
+  if (i >= body.size || body[i] != '{') return false;
   ++i;
-  if (i >= body.size() || !hex_digit_value(body[i])) return false;
-  std::uint32_t value = 0;
+  if (i >= body.size || hex_value(body[i]) < 0) return false;
+  uint32_t value = 0;
   int digits = 0;
-  while (i < body.size() && body[i] != '}') {
+  while (i < body.size && body[i] != '}') {
     char c = body[i++];
     if (c == '_') continue;
-    auto digit = hex_digit_value(c);
-    if (!digit || ++digits > 6) return false;
-    value = value * 16 + *digit;
+    int digit = hex_value(c);
+    if (digit < 0 || ++digits > 6) return false;
+    value = value * 16 + static_cast<uint32_t>(digit);
   }
-  if (i >= body.size()) return false;
+  if (i >= body.size) return false;
   ++i;  // the closing brace
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
   append_utf8(out, value);
@@ -58,30 +56,26 @@ bool read_unicode_escape(std::string_view body, std::size_t& i,
 }
 
 // One escape with `i` on the character after the backslash.
-bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
-  if (i >= body.size()) return false;
+bool read_escape(Str body, uint32_t& i, Text& out) {
+  if (i >= body.size) return false;
   char c = body[i++];
   switch (c) {
     case 'n':
-      out += '\n';
+      out.push('\n');
       return true;
     case 'r':
-      out += '\r';
+      out.push('\r');
       return true;
     case 't':
-      out += '\t';
+      out.push('\t');
       return true;
     case '\\':
-      out += '\\';
+    case '\'':
+    case '"':
+      out.push(c);
       return true;
     case '0':
-      out += '\0';
-      return true;
-    case '\'':
-      out += '\'';
-      return true;
-    case '"':
-      out += '"';
+      out.push('\0');
       return true;
     case 'x':
       return read_hex_escape(body, i, out);
@@ -91,7 +85,7 @@ bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
       skip_line_continuation(body, i);
       return true;
     case '\r':
-      if (i >= body.size() || body[i] != '\n') return false;
+      if (i >= body.size || body[i] != '\n') return false;
       skip_line_continuation(body, i);
       return true;
     default:
@@ -101,183 +95,184 @@ bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
 
 // Copies one character of the literal's text, reading "\r\n" as "\n" and
 // refusing a carriage return on its own.
-bool read_plain(std::string_view body, std::size_t& i, std::string& out) {
+bool read_plain(Str body, uint32_t& i, Text& out) {
   char c = body[i++];
   if (c != '\r') {
-    out += c;
+    out.push(c);
     return true;
   }
-  if (i >= body.size() || body[i] != '\n') return false;
-  out += '\n';
+  if (i >= body.size || body[i] != '\n') return false;
+  out.push('\n');
   ++i;
   return true;
 }
 
-std::optional<std::string> cooked_string_value(std::string_view body) {
-  std::string out;
-  out.reserve(body.size());
-  std::size_t i = 0;
-  while (i < body.size()) {
-    if (body[i] == '"') return std::nullopt;
+bool cooked_string_value(Str body, Text& out) {
+  uint32_t i = 0;
+  while (i < body.size) {
+    // Runs of ordinary characters are copied at once.
+    uint32_t run = i;
+    while (run < body.size && body[run] != '"' && body[run] != '\\' &&
+           body[run] != '\r') {
+      ++run;
+    }
+    out.append(body.substr(i, run - i));
+    i = run;
+    if (i >= body.size) break;
+    if (body[i] == '"') return false;
     bool ok = body[i] == '\\' ? read_escape(body, ++i, out)
                               : read_plain(body, i, out);
-    if (!ok) return std::nullopt;
+    if (!ok) return false;
   }
-  return out;
+  return true;
 }
 
-std::optional<std::string> raw_string_value(std::string_view body) {
-  std::string out;
-  out.reserve(body.size());
-  std::size_t i = 0;
-  while (i < body.size()) {
-    if (!read_plain(body, i, out)) return std::nullopt;
+// The text between the delimiters of `r#"..."#`, and whether anything (a
+// suffix) follows the closing delimiter; false when not of that shape.
+bool split_raw_string(Str written, Str& body, bool& has_suffix) {
+  if (written.size < 3 || written[0] != 'r') return false;
+  uint32_t hashes = 0;
+  while (1 + hashes < written.size && written[1 + hashes] == '#') ++hashes;
+  uint32_t open = 1 + hashes;
+  if (open >= written.size || written[open] != '"') return false;
+  for (uint32_t close = open + 1; close < written.size; ++close) {
+    if (written[close] != '"') continue;
+    uint32_t run = 0;
+    while (run < hashes && close + 1 + run < written.size &&
+           written[close + 1 + run] == '#') {
+      ++run;
+    }
+    if (run != hashes) continue;
+    body = written.substr(open + 1, close - open - 1);
+    has_suffix = close + 1 + hashes != written.size;
+    return true;
   }
-  return out;
+  return false;
 }
 
-// The text between the delimiters of `r#"..."#` and whether anything (a
-// suffix) follows the closing delimiter; nullopt when not of that shape.
-struct RawParts {
-  std::string_view body;
-  bool has_suffix = false;
-};
-
-std::optional<RawParts> split_raw_string(std::string_view written) {
-  if (written.size() < 3 || written[0] != 'r') return std::nullopt;
-  std::size_t hashes = 0;
-  while (1 + hashes < written.size() && written[1 + hashes] == '#') ++hashes;
-  std::size_t open = 1 + hashes;
-  if (open >= written.size() || written[open] != '"') return std::nullopt;
-  std::string closing = "\"" + std::string(hashes, '#');
-  std::size_t close = written.find(closing, open + 1);
-  if (close == kNotFound) return std::nullopt;
-  RawParts parts;
-  parts.body = written.substr(open + 1, close - open - 1);
-  parts.has_suffix = close + closing.size() != written.size();
-  return parts;
-}
-
-// The text between the quotes of `"..."`; nullopt when the literal does
-// not end at its closing quote.
-std::optional<std::string_view> split_cooked_string(std::string_view written) {
-  if (written.size() < 2 || written[0] != '"') return std::nullopt;
-  std::size_t i = 1;
-  while (i < written.size() && written[i] != '"') {
+// The text between the quotes of `"..."`; false when the literal does not
+// end at its closing quote.
+bool split_cooked_string(Str written, Str& body) {
+  if (written.size < 2 || written[0] != '"') return false;
+  uint32_t i = 1;
+  while (i < written.size && written[i] != '"') {
     i += written[i] == '\\' ? 2 : 1;
   }
-  if (i + 1 != written.size()) return std::nullopt;
-  return written.substr(1, i - 1);
+  if (i + 1 != written.size) return false;
+  body = written.substr(1, i - 1);
+  return true;
 }
 
-// Control characters: C0, DEL and the C1 block (U+0080..U+009F, encoded as
-// C2 80..C2 9F), written as escapes so the literal shows no raw control.
-void append_escaped_code_point(std::string& out, std::uint32_t cp) {
+void append_escaped_code_point(Text& out, uint32_t cp) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u{";
+  out.append("\\u{");
   bool started = false;
   for (int shift = 20; shift >= 0; shift -= 4) {
-    std::uint32_t digit = (cp >> shift) & 0xF;
+    uint32_t digit = (cp >> shift) & 0xF;
     if (digit == 0 && !started && shift != 0) continue;
     started = true;
-    out += kHex[digit];
+    out.push(kHex[digit]);
   }
-  out += '}';
+  out.push('}');
+}
+
+// Control characters (C0, DEL, C1) and the text-direction controls
+// (U+202A..U+202E, U+2066..U+2069) are written as escapes: the literal then
+// shows no raw control, and the compiler's lint against text-direction
+// characters in literals never fires on generated code.
+bool is_escaped_code_point(uint32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 }  // namespace
 
-std::optional<std::string> string_literal_value(std::string_view written) {
+bool string_literal_value(Str written, Text& out) {
+  Str body;
   if (!written.empty() && written[0] == 'r') {
-    auto parts = split_raw_string(written);
-    if (!parts || parts->has_suffix) return std::nullopt;
-    return raw_string_value(parts->body);
+    bool has_suffix = false;
+    if (!split_raw_string(written, body, has_suffix) || has_suffix) {
+      return false;
+    }
+    uint32_t i = 0;
+    while (i < body.size) {
+      if (!read_plain(body, i, out)) return false;
+    }
+    return true;
   }
-  auto body = split_cooked_string(written);
-  if (!body) return std::nullopt;
-  return cooked_string_value(*body);
+  return split_cooked_string(written, body) && cooked_string_value(body, out);
 }
 
-bool is_raw_string_literal(std::string_view written) {
-  return split_raw_string(written).has_value();
+bool is_raw_string_literal(Str written) {
+  Str body;
+  bool has_suffix = false;
+  return split_raw_string(written, body, has_suffix);
 }
 
 namespace {
 
-// The text-direction control at `value[i]` (U+202A..U+202E,
-// U+2066..U+2069, three bytes in UTF-8), or 0.
-std::uint32_t bidi_control_at(std::string_view value, std::size_t i) {
-  if (i + 2 >= value.size() || static_cast<unsigned char>(value[i]) != 0xE2) {
-    return 0;
-  }
-  auto b1 = static_cast<unsigned char>(value[i + 1]);
-  auto b2 = static_cast<unsigned char>(value[i + 2]);
-  bool embedding = b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE;
-  bool isolate = b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9;
-  if (!embedding && !isolate) return 0;
-  return 0x2000u + ((b1 & 0x3Fu) << 6) + (b2 & 0x3Fu);
+// Printable ASCII other than the quote and the backslash is written as it
+// is.
+bool is_plain_ascii(char c) {
+  return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
 }
 
 }  // namespace
 
-std::string make_string_literal(std::string_view value) {
-  std::string out = "\"";
-  out.reserve(value.size() + 2);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    auto byte = static_cast<unsigned char>(value[i]);
-    switch (byte) {
+void append_string_literal(Str value, Text& out) {
+  out.push('"');
+  for (uint32_t i = 0; i < value.size;) {
+    uint32_t run = i;
+    while (run < value.size && is_plain_ascii(value[run])) ++run;
+    if (run > i) {
+      out.append(value.substr(i, run - i));
+      i = run;
+      continue;
+    }
+    char c = value[i];
+    switch (c) {
       case '"':
-        out += "\\\"";
+        out.append("\\\"");
+        ++i;
         continue;
       case '\\':
-        out += "\\\\";
+        out.append("\\\\");
+        ++i;
         continue;
       case '\n':
-        out += "\\n";
+        out.append("\\n");
+        ++i;
         continue;
       case '\r':
-        out += "\\r";
+        out.append("\\r");
+        ++i;
         continue;
       case '\t':
-        out += "\\t";
+        out.append("\\t");
+        ++i;
         continue;
       case '\0':
-        out += "\\0";
+        out.append("\\0");
+        ++i;
         continue;
       default:
         break;
     }
-    if (byte < 0x20 || byte == 0x7F) {
-      append_escaped_code_point(out, byte);
-    } else if (byte == 0xC2 && i + 1 < value.size() &&
-               static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(value[i + 1]) <= 0x9F) {
-      append_escaped_code_point(out, static_cast<unsigned char>(value[++i]));
-    } else if (std::uint32_t bidi = bidi_control_at(value, i)) {
-      // Written as escapes, the generated literal never trips the
-      // compiler's lint against text-direction characters in literals.
-      append_escaped_code_point(out, bidi);
-      i += 2;
-    } else {
-      out += value[i];
+    Decoded cp = decode_utf8(value, i);
+    if (cp.length == 0) {
+      // Not UTF-8: copied as it is (values always come from UTF-8 text).
+      out.push(c);
+      ++i;
+      continue;
     }
+    if (is_escaped_code_point(cp.code_point)) {
+      append_escaped_code_point(out, cp.code_point);
+    } else {
+      out.append(value.substr(i, cp.length));
+    }
+    i += cp.length;
   }
-  out += '"';
-  return out;
-}
-
-std::string make_raw_string_literal(std::string_view value) {
-  std::size_t hashes = 0;
-  std::size_t run = 0;
-  for (char c : value) {
-    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
-    hashes = std::max(hashes, run);
-  }
-  std::string fence(hashes, '#');
-  std::string out = "r" + fence + "\"";
-  out += value;
-  out += "\"" + fence;
-  return out;
+  out.push('"');
 }
 
 }  // namespace glossmark::syntax

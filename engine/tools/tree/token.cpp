@@ -1,8 +1,8 @@
-#include "syntax/token.h"
+#include "tree/token.h"
 
 #include <utility>
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 TokenTree TokenTree::ident(std::string_view text, SpanId span) {
   TokenTree t;
@@ -143,4 +143,4 @@ std::vector<SpanId> spans_of(const TokenStream& tokens) {
   return out;
 }
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree

@@ -1,27 +1,16 @@
-#include "syntax/lexer.h"
-
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "syntax/literal.h"
-#include "syntax/utf8.h"
+// Unicode character classes that the engine needs: White_Space, and
+// XID_Start / XID_Continue for identifiers as rustc reads them. Tables
+// cover code points from U+0080 (ASCII is tested directly), as sorted
+// inclusive ranges from Unicode 14.0.0. A character that a later
+// Unicode adds is not an identifier character here: a name then ends before
+// it and the message is left for rustc to judge, which never produces an
+// identifier that rustc would refuse.
+#include "syntax/unicode.h"
 
 namespace glossmark::syntax {
 namespace {
 
-// Closed ranges of non-ASCII code points, sorted, for identifier lookups.
-struct CodePointRange {
-  char32_t first;
-  char32_t last;
-};
-
-// XID_Start and XID_Continue beyond ASCII (Unicode 14).
-constexpr CodePointRange kXidStartRanges[] = {
+const uint32_t kXidStart[][2] = {
     {0xAA, 0xAA},       {0xB5, 0xB5},       {0xBA, 0xBA},
     {0xC0, 0xD6},       {0xD8, 0xF6},       {0xF8, 0x2C1},
     {0x2C6, 0x2D1},     {0x2E0, 0x2E4},     {0x2EC, 0x2EC},
@@ -242,7 +231,7 @@ constexpr CodePointRange kXidStartRanges[] = {
     {0x2F800, 0x2FA1D}, {0x30000, 0x3134A},
 };
 
-constexpr CodePointRange kXidContinueRanges[] = {
+const uint32_t kXidContinue[][2] = {
     {0xAA, 0xAA},       {0xB5, 0xB5},       {0xB7, 0xB7},
     {0xBA, 0xBA},       {0xC0, 0xD6},       {0xD8, 0xF6},
     {0xF8, 0x2C1},      {0x2C6, 0x2D1},     {0x2E0, 0x2E4},
@@ -498,671 +487,82 @@ constexpr CodePointRange kXidContinueRanges[] = {
     {0x2F800, 0x2FA1D}, {0x30000, 0x3134A}, {0xE0100, 0xE01EF},
 };
 
-bool in_ranges(const CodePointRange* begin, const CodePointRange* end,
-               char32_t cp) {
-  const CodePointRange* it = std::upper_bound(
-      begin, end, cp,
-      [](char32_t value, const CodePointRange& r) { return value < r.first; });
-  return it != begin && cp <= (it - 1)->last;
-}
-
-bool is_ascii_letter(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-bool is_ident_start(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || c == '_';
-  return in_ranges(std::begin(kXidStartRanges), std::end(kXidStartRanges), c);
-}
-
-bool is_ident_continue(char32_t c) {
-  if (c < 0x80) return is_ascii_letter(c) || is_ascii_digit(c) || c == '_';
-  return in_ranges(std::begin(kXidContinueRanges), std::end(kXidContinueRanges),
-                   c);
-}
-
-// The compiler's white space: Pattern_White_Space.
-bool is_whitespace(char32_t c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case 0x85:
-    case 0x200E:
-    case 0x200F:
-    case 0x2028:
-    case 0x2029:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Characters that are punctuation tokens on their own (the quote is not one
-// of them: it always starts a character literal or a lifetime).
-bool is_punct_char(char32_t c) {
-  switch (c) {
-    case '=':
-    case '<':
-    case '>':
-    case '!':
-    case '~':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-    case '&':
-    case '|':
-    case '@':
-    case '.':
-    case ',':
-    case ';':
-    case ':':
-    case '#':
-    case '$':
-    case '?':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// `c` as the compiler prints it in messages: printable ASCII as itself,
-// anything else as a `\u{...}` escape.
-std::string escaped_char(char32_t c) {
-  if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
-  switch (c) {
-    case '\t':
-      return "\\t";
-    case '\n':
-      return "\\n";
-    case '\r':
-      return "\\r";
-    default:
-      break;
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kHex[c & 0xF]);
-    c >>= 4;
-  } while (c != 0);
-  return "\\u{" + digits + "}";
-}
-
-// The compiler reads `\r\n` as `\n` everywhere in a source file, literals
-// and comments included, and ignores a leading byte order mark.
-std::string normalize_source(std::string_view source) {
-  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
-  std::string out;
-  out.reserve(source.size());
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
-      continue;
-    }
-    out += source[i];
-  }
-  return out;
-}
-
-// Checks one escape in a character or byte literal, `i` on the character
-// after the backslash; moves `i` past it. Returns a message on failure.
-std::optional<std::string> check_escape(std::string_view body, std::size_t& i,
-                                        bool is_byte) {
-  if (i >= body.size()) return "unterminated character escape";
-  char c = body[i++];
-  switch (c) {
-    case 'n':
-    case 'r':
-    case 't':
-    case '\\':
-    case '0':
-    case '\'':
-    case '"':
-      return std::nullopt;
-    case 'x': {
-      if (i + 2 > body.size() || !hex_digit_value(body[i]) ||
-          !hex_digit_value(body[i + 1])) {
-        return "invalid hex escape";
-      }
-      std::uint32_t value =
-          *hex_digit_value(body[i]) * 16 + *hex_digit_value(body[i + 1]);
-      i += 2;
-      if (!is_byte && value > 0x7F) return "out of range hex escape";
-      return std::nullopt;
-    }
-    case 'u': {
-      if (is_byte) return "unicode escape in byte literal";
-      if (i >= body.size() || body[i] != '{' || i + 1 >= body.size() ||
-          !hex_digit_value(body[i + 1])) {
-        return "invalid unicode character escape";
-      }
-      ++i;
-      std::uint32_t value = 0;
-      int digits = 0;
-      while (i < body.size() && body[i] != '}') {
-        char d = body[i++];
-        if (d == '_') continue;
-        auto digit = hex_digit_value(d);
-        if (!digit || ++digits > 6) return "invalid unicode character escape";
-        value = value * 16 + *digit;
-      }
-      if (i >= body.size()) return "unterminated unicode escape";
-      ++i;
-      if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return "invalid unicode character escape";
-      }
-      return std::nullopt;
-    }
-    default:
-      return "unknown character escape: `" +
-             escaped_char(static_cast<unsigned char>(c)) + "`";
-  }
-}
-
-// Checks the text between the quotes of a character or byte literal: one
-// character or one escape.
-std::optional<std::string> check_char_body(std::string_view body,
-                                           bool is_byte) {
-  const char* what = is_byte ? "byte" : "character";
-  if (body.empty()) return std::string("empty ") + what + " literal";
-  std::size_t i = 0;
-  if (body[0] == '\\') {
-    ++i;
-    if (auto problem = check_escape(body, i, is_byte)) return problem;
-  } else {
-    Decoded d = decode_utf8(body, 0);
-    if (d.length == 0) return std::string("invalid UTF-8 in source text");
-    if (d.code_point == '\'' || d.code_point == '\n' || d.code_point == '\r' ||
-        d.code_point == '\t') {
-      return std::string(what) + " constant must be escaped: `" +
-             escaped_char(d.code_point) + "`";
-    }
-    if (is_byte && d.code_point >= 0x80) {
-      return std::string("non-ASCII character in byte literal");
-    }
-    i = d.length;
-  }
-  if (i != body.size()) {
-    return is_byte ? std::string("byte literal may only contain one byte")
-                   : std::string(
-                         "character literal may only contain one codepoint");
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> check_identifier(std::string_view name, bool raw) {
-  if (!raw) return std::nullopt;
-  if (name == "_" || name == "crate" || name == "self" || name == "super" ||
-      name == "Self") {
-    return "`" + std::string(name) + "` cannot be a raw identifier";
-  }
-  return std::nullopt;
-}
-
-constexpr std::size_t kMaxRawStringHashes = 255;
-
-// A group whose closing delimiter has not been seen yet. The bottom frame
-// of the lexer's stack is the top level itself.
-struct OpenGroup {
-  Delimiter delimiter = Delimiter::kNone;
-  char open = 0;
-  SpanId span = kCallSite;
-  TokenStream children;
-};
-
-char closing_for(char open) {
-  return open == '(' ? ')' : open == '[' ? ']' : '}';
-}
-
-Delimiter delimiter_for(char open) {
-  return open == '('   ? Delimiter::kParenthesis
-         : open == '[' ? Delimiter::kBracket
-                       : Delimiter::kBrace;
-}
-
-using Problem = std::optional<Error>;
-
-// Reads the normalized source text left to right, one token at a time, and
-// builds the tree on an explicit stack of open groups.
-class Lexer {
- public:
-  Lexer(std::string_view source, SpanId first_span)
-      : text_(normalize_source(source)), next_span_(first_span) {
-    stack_.emplace_back();
-  }
-
-  Result<TokenStream> run() {
-    while (pos_ < text_.size()) {
-      if (Problem problem = lex_next()) return std::move(*problem);
-    }
-    if (stack_.size() > 1) {
-      const OpenGroup& open = stack_.back();
-      return Error::at(open.span,
-                       std::string("unclosed delimiter `") + open.open + "`");
-    }
-    return std::move(stack_.back().children);
-  }
-
- private:
-  char char_at(std::size_t pos) const {
-    return pos < text_.size() ? text_[pos] : '\0';
-  }
-  Decoded code_point_at(std::size_t pos) const {
-    return decode_utf8(text_, pos);
-  }
-  std::string_view slice(std::size_t from, std::size_t to) const {
-    return std::string_view(text_).substr(from, to - from);
-  }
-  Error error_here(std::string message) const {
-    return Error::at(next_span_, std::move(message));
-  }
-  void push(TokenTree token) {
-    stack_.back().children.push_back(std::move(token));
-  }
-
-  Problem lex_next() {
-    char c = text_[pos_];
-    if (c == '/' && char_at(pos_ + 1) == '/') return line_comment();
-    if (c == '/' && char_at(pos_ + 1) == '*') return block_comment();
-    if (c == '(' || c == '[' || c == '{') return open_group(c);
-    if (c == ')' || c == ']' || c == '}') return close_group(c);
-    if (c == '\'') return quote();
-    if (c == '"') return quoted_string(pos_, pos_ + 1, "string literal");
-    if (is_ascii_digit(static_cast<unsigned char>(c))) return number();
-    Decoded d = code_point_at(pos_);
-    if (d.length == 0) return error_here("invalid UTF-8 in source text");
-    if (is_whitespace(d.code_point)) {
-      pos_ += d.length;
-      return std::nullopt;
-    }
-    if (is_ident_start(d.code_point)) return word();
-    if (is_punct_char(d.code_point)) return punct(c);
-    return error_here("unknown start of token: " + escaped_char(d.code_point));
-  }
-
-  // --- comments -----------------------------------------------------------
-
-  Problem line_comment() {
-    std::size_t end = text_.find('\n', pos_);
-    if (end == std::string::npos) end = text_.size();
-    char third = char_at(pos_ + 2);
-    bool outer = third == '/' && char_at(pos_ + 3) != '/';
-    bool inner = third == '!';
-    std::size_t start = pos_;
-    pos_ = end;
-    if (!outer && !inner) return std::nullopt;
-    return doc_comment(slice(start + 3, end), inner);
-  }
-
-  Problem block_comment() {
-    char third = char_at(pos_ + 2);
-    char fourth = char_at(pos_ + 3);
-    bool outer = third == '*' && fourth != '*' && fourth != '/';
-    bool inner = third == '!';
-    std::size_t depth = 1;
-    std::size_t i = pos_ + 2;
-    while (depth > 0) {
-      if (i + 1 >= text_.size())
-        return error_here("unterminated block comment");
-      if (text_[i] == '/' && text_[i + 1] == '*') {
-        ++depth;
-        i += 2;
-      } else if (text_[i] == '*' && text_[i + 1] == '/') {
-        --depth;
-        i += 2;
-      } else {
-        ++i;
-      }
-    }
-    std::size_t start = pos_;
-    pos_ = i;
-    if (!outer && !inner) return std::nullopt;
-    return doc_comment(slice(start + 3, i - 2), inner);
-  }
-
-  // `#[doc = r"text"]`, or `#![doc = r"text"]` for an inner doc comment,
-  // every token at the comment's one span.
-  Problem doc_comment(std::string_view text, bool inner) {
-    if (text.find('\r') != std::string_view::npos) {
-      return error_here("bare CR not allowed in doc-comment");
-    }
-    SpanId span = next_span_++;
-    push(TokenTree::punct('#', Spacing::kAlone, span));
-    if (inner) push(TokenTree::punct('!', Spacing::kAlone, span));
-    TokenStream inside;
-    inside.push_back(TokenTree::ident("doc", span));
-    inside.push_back(TokenTree::punct('=', Spacing::kAlone, span));
-    inside.push_back(TokenTree::literal(make_raw_string_literal(text), span));
-    push(TokenTree::group(Delimiter::kBracket, std::move(inside), span));
-    return std::nullopt;
-  }
-
-  // --- groups -------------------------------------------------------------
-
-  Problem open_group(char open) {
-    if (stack_.size() > kMaxGroupDepth) {
-      return error_here("delimiters nested more than 256 deep");
-    }
-    OpenGroup group;
-    group.delimiter = delimiter_for(open);
-    group.open = open;
-    group.span = next_span_++;
-    stack_.push_back(std::move(group));
-    ++pos_;
-    return std::nullopt;
-  }
-
-  Problem close_group(char close) {
-    if (stack_.size() == 1) {
-      return error_here(std::string("unexpected closing delimiter `") + close +
-                        "`");
-    }
-    if (closing_for(stack_.back().open) != close) {
-      return error_here(std::string("mismatched closing delimiter `") + close +
-                        "`");
-    }
-    OpenGroup group = std::move(stack_.back());
-    stack_.pop_back();
-    push(TokenTree::group(group.delimiter, std::move(group.children),
-                          group.span));
-    ++pos_;
-    return std::nullopt;
-  }
-
-  // --- punctuation --------------------------------------------------------
-
-  // Joint when the next character is itself a punctuation token, so that
-  // `::`, `->` or `..=` can be glued back together; a comment between them
-  // counts as white space.
-  Problem punct(char c) {
-    ++pos_;
-    char next = char_at(pos_);
-    bool next_is_comment =
-        next == '/' && (char_at(pos_ + 1) == '/' || char_at(pos_ + 1) == '*');
-    bool joint =
-        is_punct_char(static_cast<unsigned char>(next)) && !next_is_comment;
-    push(TokenTree::punct(c, joint ? Spacing::kJoint : Spacing::kAlone,
-                          next_span_++));
-    return std::nullopt;
-  }
-
-  // --- identifiers and prefixed literals ----------------------------------
-
-  std::size_t identifier_end(std::size_t from) const {
-    std::size_t i = from;
-    while (true) {
-      Decoded d = code_point_at(i);
-      if (d.length == 0 || !is_ident_continue(d.code_point)) return i;
-      i += d.length;
-    }
-  }
-
-  bool ident_starts_at(std::size_t pos) const {
-    Decoded d = code_point_at(pos);
-    return d.length != 0 && is_ident_start(d.code_point);
-  }
-
-  Problem word() {
-    char c = text_[pos_];
-    char next = char_at(pos_ + 1);
-    if (c == 'r' && next == '#' && ident_starts_at(pos_ + 2)) {
-      return identifier(pos_ + 2, true);
-    }
-    if (c == 'r' && (next == '#' || next == '"')) {
-      return raw_string(pos_ + 1, "raw string literal");
-    }
-    if ((c == 'b' || c == 'c') && next == '"') {
-      return quoted_string(
-          pos_, pos_ + 2,
-          c == 'b' ? "byte string literal" : "C string literal");
-    }
-    if ((c == 'b' || c == 'c') && next == 'r' &&
-        (char_at(pos_ + 2) == '#' || char_at(pos_ + 2) == '"')) {
-      return raw_string(pos_ + 2, c == 'b' ? "raw byte string literal"
-                                           : "raw C string literal");
-    }
-    if (c == 'b' && next == '\'') return character(pos_, pos_ + 2, true);
-    return identifier(pos_, false);
-  }
-
-  Problem identifier(std::size_t start, bool raw) {
-    std::size_t end = identifier_end(start + code_point_at(start).length);
-    std::string_view name = slice(start, end);
-    if (auto problem = check_identifier(name, raw)) return error_here(*problem);
-    push(raw ? TokenTree::raw_ident(name, next_span_)
-             : TokenTree::ident(name, next_span_));
-    ++next_span_;
-    pos_ = end;
-    return std::nullopt;
-  }
-
-  // --- literals -----------------------------------------------------------
-
-  // Ends a literal at `end` plus its suffix, if an identifier follows.
-  void push_literal(std::size_t start, std::size_t end) {
-    if (ident_starts_at(end)) end = identifier_end(end);
-    push(TokenTree::literal(slice(start, end), next_span_++));
-    pos_ = end;
-  }
-
-  // `"..."`, `b"..."`, `c"..."`: `body` is just after the opening quote.
-  Problem quoted_string(std::size_t start, std::size_t body, const char* what) {
-    std::size_t i = body;
-    while (i < text_.size() && text_[i] != '"') i += text_[i] == '\\' ? 2 : 1;
-    if (i >= text_.size()) {
-      return error_here(std::string("unterminated ") + what);
-    }
-    if (slice(body, i).find('\r') != std::string_view::npos) {
-      return error_here("bare CR not allowed in string, use \\r instead");
-    }
-    push_literal(start, i + 1);
-    return std::nullopt;
-  }
-
-  // `r#"..."#` and its byte and C forms: `hashes` is on the first `#` (or
-  // the quote).
-  Problem raw_string(std::size_t hashes, const char* what) {
-    std::size_t quote = hashes;
-    while (char_at(quote) == '#') ++quote;
-    std::size_t count = quote - hashes;
-    if (count > kMaxRawStringHashes) {
-      return error_here(
-          "too many `#` symbols: raw strings may be delimited by up to 255 "
-          "`#` symbols");
-    }
-    if (char_at(quote) != '"') {
-      return error_here(
-          "found invalid character; only `#` is allowed in raw string "
-          "delimitation");
-    }
-    std::string closing = "\"" + std::string(count, '#');
-    std::size_t close = text_.find(closing, quote + 1);
-    if (close == std::string::npos) {
-      return error_here(std::string("unterminated ") + what);
-    }
-    if (slice(quote, close).find('\r') != std::string_view::npos) {
-      return error_here("bare CR not allowed in raw string");
-    }
-    push_literal(pos_, close + closing.size());
-    return std::nullopt;
-  }
-
-  // Where the quoted text of a character literal ends (just past the
-  // closing quote), found the compiler's way: a lone character, or up to a
-  // quote, stopping at a `/` or a line end that cannot be part of it.
-  std::optional<std::size_t> single_quoted_end(std::size_t body) const {
-    Decoded first = code_point_at(body);
-    if (first.length != 0 && first.code_point != '\\' &&
-        char_at(body + first.length) == '\'') {
-      return body + first.length + 1;
-    }
-    std::size_t i = body;
-    while (i < text_.size()) {
-      char c = text_[i];
-      if (c == '\'') return i + 1;
-      if (c == '/') break;
-      if (c == '\n' && char_at(i + 1) != '\'') break;
-      if (c == '\\') ++i;
-      Decoded d = code_point_at(i);
-      i += d.length == 0 ? 1 : d.length;
-    }
-    return std::nullopt;
-  }
-
-  // `'x'` or `b'x'`: `body` is just after the opening quote.
-  Problem character(std::size_t start, std::size_t body, bool is_byte) {
-    std::optional<std::size_t> end = single_quoted_end(body);
-    if (!end) {
-      return error_here(is_byte ? "unterminated byte constant"
-                                : "unterminated character literal");
-    }
-    if (auto problem = check_char_body(slice(body, *end - 1), is_byte)) {
-      return error_here(*problem);
-    }
-    push_literal(start, *end);
-    return std::nullopt;
-  }
-
-  // A quote starts either a character literal or a lifetime (`'a`, `'_`,
-  // `'static`, `'r#a`), told apart the compiler's way.
-  Problem quote() {
-    std::size_t body = pos_ + 1;
-    Decoded first = code_point_at(body);
-    bool can_be_lifetime =
-        first.length != 0 && char_at(body + first.length) != '\'' &&
-        (is_ident_start(first.code_point) || is_ascii_digit(first.code_point));
-    if (!can_be_lifetime) return character(pos_, body, false);
-    if (first.code_point == 'r' && char_at(body + 1) == '#' &&
-        ident_starts_at(body + 2)) {
-      return lifetime(body + 2, true);
-    }
-    std::size_t end = identifier_end(body + first.length);
-    if (char_at(end) == '\'') return character(pos_, body, false);
-    if (is_ascii_digit(first.code_point)) {
-      return error_here("lifetimes cannot start with a number");
-    }
-    return lifetime(body, false);
-  }
-
-  Problem lifetime(std::size_t name_start, bool raw) {
-    std::size_t end =
-        identifier_end(name_start + code_point_at(name_start).length);
-    std::string_view name = slice(name_start, end);
-    if (raw) {
-      if (auto problem = check_identifier(name, raw)) {
-        return error_here(*problem);
-      }
-    }
-    push(TokenTree::punct('\'', Spacing::kJoint, next_span_++));
-    push(raw ? TokenTree::raw_ident(name, next_span_)
-             : TokenTree::ident(name, next_span_));
-    ++next_span_;
-    pos_ = end;
-    return std::nullopt;
-  }
-
-  // --- numbers ------------------------------------------------------------
-
-  // Digits and underscores from `i`; tells whether any digit was seen.
-  bool eat_digits(std::size_t& i, bool hex) const {
-    bool any = false;
-    while (i < text_.size()) {
-      auto c = static_cast<unsigned char>(text_[i]);
-      bool digit =
-          hex ? hex_digit_value(char32_t{c}).has_value() : is_ascii_digit(c);
-      if (!digit && c != '_') break;
-      any = any || digit;
-      ++i;
-    }
-    return any;
-  }
-
-  Problem number() {
-    std::size_t start = pos_;
-    std::size_t i = pos_ + 1;
-    int base = 10;
-    if (text_[start] == '0') {
-      char prefix = char_at(i);
-      base = prefix == 'b' ? 2 : prefix == 'o' ? 8 : prefix == 'x' ? 16 : 10;
-    }
-    if (base != 10) {
-      ++i;
-      std::size_t digits_start = i;
-      if (!eat_digits(i, base == 16)) {
-        return error_here("no valid digits found for number");
-      }
-      for (std::size_t k = digits_start; k < i; ++k) {
-        char c = text_[k];
-        if (c != '_' && base < 10 && c - '0' >= base) {
-          return error_here("invalid digit for a base " + std::to_string(base) +
-                            " literal");
-        }
-      }
+bool in_ranges(const uint32_t (*ranges)[2], uint32_t count, uint32_t cp) {
+  uint32_t lo = 0;
+  uint32_t hi = count;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    if (cp < ranges[mid][0]) {
+      hi = mid;
+    } else if (cp > ranges[mid][1]) {
+      lo = mid + 1;
     } else {
-      eat_digits(i, false);
+      return true;
     }
-    bool is_float = false;
-    char next = char_at(i);
-    if (next == '.' && char_at(i + 1) != '.' && !ident_starts_at(i + 1)) {
-      is_float = true;
-      ++i;
-      if (is_ascii_digit(static_cast<unsigned char>(char_at(i)))) {
-        eat_digits(i, false);
-        if (char_at(i) == 'e' || char_at(i) == 'E') {
-          if (Problem problem = exponent(i)) return problem;
-        }
-      }
-    } else if (next == 'e' || next == 'E') {
-      is_float = true;
-      if (Problem problem = exponent(i)) return problem;
-    }
-    if (is_float && base != 10) {
-      const char* name = base == 2   ? "binary"
-                         : base == 8 ? "octal"
-                                     : "hexadecimal";
-      return error_here(std::string(name) + " float literal is not supported");
-    }
-    push_literal(start, i);
-    return std::nullopt;
   }
-
-  // `e`, an optional sign, then digits; `i` is on the `e`.
-  Problem exponent(std::size_t& i) {
-    ++i;
-    if (char_at(i) == '+' || char_at(i) == '-') ++i;
-    if (!eat_digits(i, false)) {
-      return error_here("expected at least one digit in exponent");
-    }
-    return std::nullopt;
-  }
-
-  std::string text_;
-  std::size_t pos_ = 0;
-  SpanId next_span_;
-  std::vector<OpenGroup> stack_;
-};
+  return false;
+}
 
 }  // namespace
 
-Result<TokenStream> lex(std::string_view source, SpanId first_span) {
-  return Lexer(source, first_span).run();
+bool is_white_space(uint32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
+         cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+         cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
-Result<TokenTree> lex_literal(std::string_view source, SpanId span) {
-  GLOSSMARK_TRY(TokenStream tokens, lex(source, span));
-  if (tokens.size() != 1 || !tokens[0].is_literal()) {
-    return Error::at(
-        span, "expected a single literal, found `" + std::string(source) + "`");
+bool is_xid_start(uint32_t cp) {
+  if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+  return in_ranges(kXidStart, sizeof(kXidStart) / sizeof(kXidStart[0]), cp);
+}
+
+bool is_xid_continue(uint32_t cp) {
+  if (cp < 0x80) {
+    return is_xid_start(cp) || (cp >= '0' && cp <= '9') || cp == '_';
   }
-  return std::move(tokens[0]);
+  return in_ranges(kXidContinue, sizeof(kXidContinue) / sizeof(kXidContinue[0]),
+                   cp);
+}
+
+Decoded decode_utf8(Str text, uint32_t pos) {
+  Decoded out;
+  if (pos >= text.size) return out;
+  auto byte = [&](uint32_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(text[pos + k]));
+  };
+  uint32_t b0 = byte(0);
+  uint32_t length = b0 < 0x80    ? 1
+                    : b0 >= 0xF0 ? 4
+                    : b0 >= 0xE0 ? 3
+                    : b0 >= 0xC0 ? 2
+                                 : 0;
+  if (length == 0 || length > text.size - pos) return out;
+  uint32_t cp = length == 1 ? b0 : b0 & (0x7Fu >> length);
+  for (uint32_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return out;
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[length] || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return out;
+  }
+  out.code_point = cp;
+  out.length = length;
+  return out;
+}
+
+void append_utf8(Text& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push(static_cast<char>(cp));
+    return;
+  }
+  uint32_t length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  static constexpr uint32_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  out.push(static_cast<char>(kLead[length] | (cp >> (6 * (length - 1)))));
+  for (uint32_t k = length - 1; k > 0; --k) {
+    out.push(static_cast<char>(0x80 | ((cp >> (6 * (k - 1))) & 0x3F)));
+  }
 }
 
 }  // namespace glossmark::syntax

@@ -1,6 +1,6 @@
-#include "syntax/utf8.h"
+#include "tree/utf8.h"
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 Decoded decode_utf8(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return {};
@@ -58,4 +58,4 @@ std::optional<std::uint32_t> hex_digit_value(char c) {
   return hex_digit_value(static_cast<char32_t>(static_cast<unsigned char>(c)));
 }
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree

@@ -1,7 +1,7 @@
 // UTF-8 and hex digits, shared by the lexer, literal values and doc-text
 // cleaning.
-#ifndef GLOSSMARK_SYNTAX_UTF8_H_
-#define GLOSSMARK_SYNTAX_UTF8_H_
+#ifndef GLOSSMARK_TREE_UTF8_H_
+#define GLOSSMARK_TREE_UTF8_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 // One code point decoded from UTF-8; `length` is 0 for an invalid sequence
 // (overlong forms, surrogates and values past U+10FFFF included) or the end
@@ -28,6 +28,6 @@ void append_utf8(std::string& out, std::uint32_t cp);
 std::optional<std::uint32_t> hex_digit_value(char32_t c);
 std::optional<std::uint32_t> hex_digit_value(char c);
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree
 
-#endif  // GLOSSMARK_SYNTAX_UTF8_H_
+#endif  // GLOSSMARK_TREE_UTF8_H_

@@ -1,8 +1,8 @@
-#include "syntax/wire.h"
+#include "tree/wire.h"
 
 #include <utility>
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 namespace {
 
 constexpr const char* kMalformed = "glossmark: malformed token stream: ";
@@ -150,4 +150,4 @@ WireStream encode(const TokenStream& stream) {
   return wire;
 }
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree

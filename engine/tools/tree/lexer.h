@@ -11,15 +11,15 @@
 //
 // Used by the system to make literals from source text, and by tests and
 // tools to read whole definitions.
-#ifndef GLOSSMARK_SYNTAX_LEXER_H_
-#define GLOSSMARK_SYNTAX_LEXER_H_
+#ifndef GLOSSMARK_TREE_LEXER_H_
+#define GLOSSMARK_TREE_LEXER_H_
 
 #include <string_view>
 
-#include "syntax/error.h"
-#include "syntax/token.h"
+#include "tree/error.h"
+#include "tree/token.h"
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 // Lexes `source`. Every token (groups first, then their contents, in order)
 // gets the next span number starting at `first_span`, so a test can predict
@@ -33,6 +33,6 @@ Result<TokenStream> lex(std::string_view source,
 // `span`. Errors as `lex`, or when the text is not a single literal.
 Result<TokenTree> lex_literal(std::string_view source, SpanId span);
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree
 
-#endif  // GLOSSMARK_SYNTAX_LEXER_H_
+#endif  // GLOSSMARK_TREE_LEXER_H_

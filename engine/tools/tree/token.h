@@ -1,7 +1,7 @@
 // Tokens and token streams, the engine's model of what rustc's proc_macro
 // hands over and takes back.
-#ifndef GLOSSMARK_SYNTAX_TOKEN_H_
-#define GLOSSMARK_SYNTAX_TOKEN_H_
+#ifndef GLOSSMARK_TREE_TOKEN_H_
+#define GLOSSMARK_TREE_TOKEN_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 // A location, as a number. The bridge keeps the real compiler spans in a
 // table; input token k (0-based, in pre-order, groups included) carries
@@ -96,6 +96,6 @@ std::string to_source(const TokenTree& token);
 // for tests that pin locations.
 std::vector<SpanId> spans_of(const TokenStream& tokens);
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree
 
-#endif  // GLOSSMARK_SYNTAX_TOKEN_H_
+#endif  // GLOSSMARK_TREE_TOKEN_H_

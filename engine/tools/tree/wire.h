@@ -1,16 +1,16 @@
 // The flat record format that carries token streams across the C ABI.
-#ifndef GLOSSMARK_SYNTAX_WIRE_H_
-#define GLOSSMARK_SYNTAX_WIRE_H_
+#ifndef GLOSSMARK_TREE_WIRE_H_
+#define GLOSSMARK_TREE_WIRE_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "glossmark/engine.h"
-#include "syntax/error.h"
-#include "syntax/token.h"
+#include "tree/error.h"
+#include "tree/token.h"
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 
 // A token stream in wire form: records in pre-order and their text blob.
 struct WireStream {
@@ -27,6 +27,6 @@ Result<TokenStream> decode(const glossmark_token* tokens,
 
 WireStream encode(const TokenStream& stream);
 
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree
 
-#endif  // GLOSSMARK_SYNTAX_WIRE_H_
+#endif  // GLOSSMARK_TREE_WIRE_H_

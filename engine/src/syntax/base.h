@@ -1,0 +1,250 @@
+// The engine's vocabulary types: a byte view, a growable array and text,
+// the abort channel and results. They stand in for <string_view>, <vector>,
+// <string> and <variant> because every user of the crate compiles the engine
+// in every cold build, and those headers cost more to compile than the whole
+// engine; these need only C headers and <new>.
+#ifndef GLOSSMARK_SYNTAX_BASE_H_
+#define GLOSSMARK_SYNTAX_BASE_H_
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+namespace glossmark::syntax {
+
+// std::move without <utility>.
+template <class T>
+constexpr T&& moved(T& value) {
+  return static_cast<T&&>(value);
+}
+
+// Bytes that someone else owns: a slice of the input blob, a literal in the
+// program, or the contents of a Text that outlives the view.
+struct Str {
+  const char* data = "";
+  uint32_t size = 0;
+
+  constexpr Str() = default;
+  constexpr Str(const char* d, uint32_t n) : data(d), size(n) {}
+  template <size_t N>
+  constexpr Str(const char (&literal)[N])  // NOLINT: implicit by design
+      : data(literal), size(static_cast<uint32_t>(N - 1)) {}
+
+  bool empty() const { return size == 0; }
+  char operator[](uint32_t i) const { return data[i]; }
+  char front() const { return data[0]; }
+  char back() const { return data[size - 1]; }
+  Str substr(uint32_t pos, uint32_t n = UINT32_MAX) const {
+    if (pos > size) pos = size;
+    if (n > size - pos) n = size - pos;
+    return Str(data + pos, n);
+  }
+  void remove_prefix(uint32_t n) {
+    data += n;
+    size -= n;
+  }
+  bool starts_with(Str prefix) const {
+    return prefix.size <= size && memcmp(data, prefix.data, prefix.size) == 0;
+  }
+  // Index of the first `ch` at or after `from`, or kNotFound.
+  uint32_t find(char ch, uint32_t from = 0) const {
+    for (uint32_t i = from; i < size; ++i) {
+      if (data[i] == ch) return i;
+    }
+    return kNotFound;
+  }
+  friend bool operator==(Str a, Str b) {
+    return a.size == b.size && memcmp(a.data, b.data, a.size) == 0;
+  }
+  friend bool operator!=(Str a, Str b) { return !(a == b); }
+
+  static constexpr uint32_t kNotFound = UINT32_MAX;
+};
+
+// Raised when memory runs out; the C entry turns it into an abort.
+struct OutOfMemory {};
+
+// A growable array that owns its elements, with 32-bit sizes. Elements move
+// when it grows.
+template <class T>
+class Vec {
+ public:
+  Vec() = default;
+  Vec(const Vec&) = delete;
+  Vec& operator=(const Vec&) = delete;
+  Vec(Vec&& from) noexcept
+      : data_(from.data_), size_(from.size_), cap_(from.cap_) {
+    from.data_ = nullptr;
+    from.size_ = from.cap_ = 0;
+  }
+  Vec& operator=(Vec&& from) noexcept {
+    if (this != &from) {
+      destroy();
+      data_ = from.data_;
+      size_ = from.size_;
+      cap_ = from.cap_;
+      from.data_ = nullptr;
+      from.size_ = from.cap_ = 0;
+    }
+    return *this;
+  }
+  ~Vec() { destroy(); }
+
+  uint32_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](uint32_t i) { return data_[i]; }
+  const T& operator[](uint32_t i) const { return data_[i]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+  void push_back(T value) {
+    if (size_ == cap_) grow(size_ + 1);
+    if constexpr (kTrivial) {
+      data_[size_] = value;
+    } else {
+      new (data_ + size_) T(static_cast<T&&>(value));
+    }
+    ++size_;
+  }
+  // Appends `count` elements copied from `from` (which must not point into
+  // this array).
+  void append(const T* from, uint32_t count) {
+    static_assert(kTrivial, "bulk append copies bytes");
+    if (count == 0) return;
+    if (count > cap_ - size_) grow(size_ + count);
+    memcpy(data_ + size_, from, sizeof(T) * count);
+    size_ += count;
+  }
+  void pop_back() {
+    --size_;
+    if constexpr (!kTrivial) data_[size_].~T();
+  }
+  void clear() {
+    if constexpr (kTrivial) {
+      size_ = 0;
+    } else {
+      while (size_ > 0) pop_back();
+    }
+  }
+  void reserve(uint32_t n) {
+    if (n > cap_) grow(n);
+  }
+  void resize_down(uint32_t n) {
+    while (size_ > n) pop_back();
+  }
+
+ private:
+  // Records, bytes and indices are copied as bytes; other elements move.
+  static constexpr bool kTrivial = __is_trivially_copyable(T);
+
+  void grow(uint32_t wanted) {
+    uint32_t cap = cap_ < 8 ? 8 : cap_;
+    while (cap < wanted) {
+      if (cap > UINT32_MAX / 2) throw OutOfMemory{};
+      cap *= 2;
+    }
+    T* data;
+    if constexpr (kTrivial) {
+      data = static_cast<T*>(realloc(static_cast<void*>(data_),
+                                     sizeof(T) * static_cast<size_t>(cap)));
+      if (data == nullptr) throw OutOfMemory{};
+    } else {
+      data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
+      if (data == nullptr) throw OutOfMemory{};
+      for (uint32_t i = 0; i < size_; ++i) {
+        new (data + i) T(static_cast<T&&>(data_[i]));
+        data_[i].~T();
+      }
+      free(data_);
+    }
+    data_ = data;
+    cap_ = cap;
+  }
+  void destroy() {
+    clear();
+    free(data_);
+    data_ = nullptr;
+    cap_ = 0;
+  }
+
+  T* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t cap_ = 0;
+};
+
+// Owned bytes (UTF-8 text, or a literal's written form).
+class Text {
+ public:
+  Text() = default;
+  explicit Text(Str s) { append(s); }
+  Text(Text&&) noexcept = default;
+  Text& operator=(Text&&) noexcept = default;
+
+  Text copy() const { return Text(view()); }
+  Str view() const {
+    return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
+  }
+  uint32_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  void push(char ch) { bytes_.push_back(ch); }
+  void append(Str s) { bytes_.append(s.data, s.size); }
+  void resize_down(uint32_t n) { bytes_.resize_down(n); }
+  // Decimal digits of `n`.
+  void append_decimal(uint32_t n) {
+    char digits[10];
+    uint32_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (count > 0) push(digits[--count]);
+  }
+
+ private:
+  Vec<char> bytes_;
+};
+
+// The abort channel: a fixed message that the compiler reports as the
+// derive's failure. Raised by abort_with and GLOSSMARK_CHECK only, and
+// caught only by the C entry.
+struct Abort {
+  Text message;
+};
+
+[[noreturn]] inline void abort_with(Str message) { throw Abort{Text(message)}; }
+
+// A value or nothing, for the few places that need one (std::optional
+// without its header).
+template <class T>
+struct Maybe {
+  bool has = false;
+  T value{};
+
+  static Maybe of(T v) {
+    Maybe m;
+    m.has = true;
+    m.value = moved(v);
+    return m;
+  }
+  explicit operator bool() const { return has; }
+};
+
+}  // namespace glossmark::syntax
+
+// Checks an internal contract that no input can break; raises the abort
+// channel with `why` if it fails, never a crash.
+#define GLOSSMARK_CHECK(cond, why)                     \
+  do {                                                 \
+    if (!(cond)) ::glossmark::syntax::abort_with(why); \
+  } while (false)
+
+#endif  // GLOSSMARK_SYNTAX_BASE_H_

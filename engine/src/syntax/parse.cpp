@@ -1,0 +1,591 @@
+#include "syntax/parse.h"
+
+#include "syntax/literal.h"
+
+namespace glossmark::syntax {
+
+bool is_reserved_word(Str word) {
+  static constexpr Str kReservedWords[] = {
+      "Self",     "_",        "abstract", "as",    "become", "box",    "break",
+      "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
+      "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
+      "let",      "loop",     "macro",    "match", "mod",    "move",   "mut",
+      "override", "priv",     "pub",      "ref",   "return", "self",   "static",
+      "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
+      "unsized",  "use",      "virtual",  "where", "while",  "yield"};
+  for (Str reserved : kReservedWords) {
+    if (word == reserved) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Where a run of tokens that the derive does not need to understand may
+// end, at its own nesting level.
+enum Stop : unsigned {
+  kStopComma = 1u << 0,
+  kStopGt = 1u << 1,     // the `>` closing a generic parameter list
+  kStopEq = 1u << 2,     // a lone `=`: a default value follows
+  kStopPlus = 1u << 3,   // between bounds
+  kStopColon = 1u << 4,  // a lone `:`: after a bounded type
+  kStopBody = 1u << 5,   // a `{..}` group or `;`: the end of a where clause
+};
+
+// How `<` reads in a run: in a type it always opens generic arguments; in an
+// expression it does only where an operand starts (`<T as Tr>::C`) or after
+// `::` (`f::<T>`), and is a comparison elsewhere.
+enum class RunKind : uint8_t { kType, kExpression };
+
+Error expected(const Cursor& c, Str what) {
+  Text message;
+  if (c.at_end()) message.append("unexpected end of input, ");
+  message.append("expected ");
+  message.append(what);
+  return Error::at(c.span(), message.view());
+}
+
+class Parser {
+ public:
+  Parser(const TokenBuffer& in, DeriveInput& out) : in_(in), out_(out) {}
+
+  Status definition(Cursor& c);
+
+ private:
+  Result<Slice> outer_attributes(Cursor& c);
+  Status attribute(Cursor& c);
+  void visibility(Cursor& c);
+  Result<uint32_t> name(Cursor& c);
+  Status generics(Cursor& c);
+  Status generic_param(Cursor& c);
+  Slice bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus);
+  Status optional_where_clause(Cursor& c);
+  Status where_predicate(Cursor& c);
+  Result<Fields> named_fields(Cursor& c);
+  Result<Fields> unnamed_fields(Cursor& c);
+  Status variants(Cursor& c);
+  Status struct_body(Cursor& c);
+  Status braced_body(Cursor& c, bool is_enum);
+
+  bool at_stop(const Cursor& c, unsigned stops, uint32_t prev) const;
+  bool opens_angle(const Cursor& c, RunKind kind, int depth,
+                   uint32_t prev) const;
+  void skip_run(Cursor& c, unsigned stops, RunKind kind);
+  bool is_arrow_tail(const Cursor& c, uint32_t prev) const;
+  uint32_t bare_ident(Range range) const;
+
+  const TokenBuffer& in_;
+  DeriveInput& out_;
+};
+
+bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
+  return c.at_punct('>') && prev != kNoToken && in_.is_joint(prev) &&
+         (in_.is_punct(prev, '-') || in_.is_punct(prev, '='));
+}
+
+bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
+  if ((stops & kStopComma) && c.at_punct(',')) return true;
+  if ((stops & kStopPlus) && c.at_punct('+')) return true;
+  if ((stops & kStopGt) && c.at_punct('>') && !is_arrow_tail(c, prev)) {
+    return true;
+  }
+  if ((stops & kStopEq) && c.at_single_eq() &&
+      !(prev != kNoToken && in_.is_joint(prev) &&
+        (in_.is_punct(prev, '<') || in_.is_punct(prev, '>') ||
+         in_.is_punct(prev, '!') || in_.is_punct(prev, '=')))) {
+    return true;
+  }
+  if ((stops & kStopColon) && c.at_single_colon()) return true;
+  if ((stops & kStopBody) &&
+      (c.at_group(Delimiter::kBrace) || c.at_punct(';'))) {
+    return true;
+  }
+  return false;
+}
+
+bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
+                         uint32_t prev) const {
+  if (kind == RunKind::kType || depth > 0) return true;
+  uint32_t lt = c.peek();
+  // `<<`, `<=`, `<-` are operators.
+  if (in_.is_joint(lt) &&
+      (c.at_punct('<', 1) || c.at_punct('=', 1) || c.at_punct('-', 1))) {
+    return false;
+  }
+  if (prev == kNoToken || in_.is_punct(prev, ':')) return true;
+  // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
+  // the `<` belongs to that operator.
+  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev);
+}
+
+// Skips tokens up to a stop at depth 0, tracking generic angle brackets;
+// groups are skipped whole, so nesting costs nothing.
+void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
+  int depth = 0;
+  uint32_t prev = kNoToken;
+  while (!c.at_end()) {
+    if (depth == 0 && at_stop(c, stops, prev)) return;
+    if (c.at_path_sep()) {
+      c.bump();
+      prev = c.peek();
+      c.bump();
+      continue;
+    }
+    if (c.at_punct('<') && opens_angle(c, kind, depth, prev)) {
+      ++depth;
+    } else if (c.at_punct('>') && depth > 0 && !is_arrow_tail(c, prev)) {
+      --depth;
+    }
+    prev = c.peek();
+    c.bump();
+  }
+}
+
+// The identifier of [begin, end) when it holds exactly one identifier,
+// looking through invisible groups.
+uint32_t Parser::bare_ident(Range range) const {
+  Cursor c(in_, range.begin, range.end);
+  uint32_t ident = c.peek();
+  if (ident == kNoToken || !in_.is_ident(ident)) return kNoToken;
+  c.bump();
+  return c.at_end() ? ident : kNoToken;
+}
+
+Status Parser::definition(Cursor& c) {
+  out_.tokens = Range{c.raw(), c.end()};
+  GLOSSMARK_TRY(out_.attrs, outer_attributes(c));
+  visibility(c);
+  if (c.at_word("struct")) {
+    out_.data = DeriveInput::Data::kStruct;
+  } else if (c.at_word("enum")) {
+    out_.data = DeriveInput::Data::kEnum;
+  } else if (c.at_word("union")) {
+    out_.data = DeriveInput::Data::kUnion;
+  } else {
+    return expected(c, "`struct`, `enum` or `union`");
+  }
+  c.bump();
+  GLOSSMARK_TRY(out_.ident, name(c));
+  GLOSSMARK_TRY(bool generics_ok, generics(c));
+  (void)generics_ok;
+  if (out_.data == DeriveInput::Data::kStruct) {
+    GLOSSMARK_TRY(bool body_ok, struct_body(c));
+    (void)body_ok;
+  } else {
+    GLOSSMARK_TRY(bool body_ok,
+                  braced_body(c, out_.data == DeriveInput::Data::kEnum));
+    (void)body_ok;
+  }
+  if (!c.at_end()) {
+    return Error::at(c.span(), "unexpected token after the definition");
+  }
+  return true;
+}
+
+Result<Slice> Parser::outer_attributes(Cursor& c) {
+  Slice attrs{out_.attributes.size(), out_.attributes.size()};
+  while (c.at_punct('#')) {
+    GLOSSMARK_TRY(bool ok, attribute(c));
+    (void)ok;
+  }
+  attrs.end = out_.attributes.size();
+  return attrs;
+}
+
+Status Parser::attribute(Cursor& c) {
+  Attribute attr;
+  attr.tokens.begin = c.raw();
+  c.bump();  // `#`
+  if (!c.at_group(Delimiter::kBracket)) return expected(c, "`[`");
+  Cursor inner = c.enter();
+  c.bump();
+  attr.tokens.end = c.raw();
+
+  // The path: `a::b::c`, any words (reserved ones included).
+  bool leading_colon = inner.at_path_sep();
+  if (leading_colon) {
+    inner.bump();
+    inner.bump();
+  }
+  uint32_t segments = 0;
+  uint32_t first = kNoToken;
+  while (true) {
+    uint32_t ident = inner.peek();
+    if (ident == kNoToken || !in_.is_ident(ident)) {
+      return expected(inner, "identifier");
+    }
+    if (segments++ == 0) first = ident;
+    inner.bump();
+    if (!inner.at_path_sep()) break;
+    inner.bump();
+    inner.bump();
+  }
+  if (!leading_colon && segments == 1 && !in_.is_raw(first)) attr.name = first;
+
+  if (inner.at_end()) {
+    attr.kind = Attribute::Kind::kPath;
+  } else if (in_.is_group(inner.peek())) {
+    attr.kind = Attribute::Kind::kList;
+    attr.list = inner.peek();
+    inner.bump();
+    if (!inner.at_end()) {
+      return Error::at(inner.span(),
+                       "unexpected token after attribute arguments");
+    }
+  } else if (inner.at_single_eq()) {
+    attr.kind = Attribute::Kind::kNameValue;
+    inner.bump();
+    if (inner.at_end()) return expected(inner, "attribute value");
+    attr.value = Range{inner.raw(), inner.end()};
+  } else {
+    return expected(inner, "`(`, `[`, `{`, `=` or `]`");
+  }
+  out_.attributes.push_back(attr);
+  return true;
+}
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`; anything
+// else in parentheses after `pub` is a tuple field's type. `$v:vis` arrives
+// as an invisible group, which the cursor sees through.
+void Parser::visibility(Cursor& c) {
+  if (!c.at_word("pub")) return;
+  c.bump();
+  if (!c.at_group(Delimiter::kParenthesis)) return;
+  Cursor inner = c.enter();
+  bool restriction = false;
+  if (inner.at_word("crate") || inner.at_word("self") ||
+      inner.at_word("super")) {
+    restriction = inner.peek(1) == kNoToken;
+  } else if (inner.at_word("in")) {
+    restriction = inner.peek(1) != kNoToken;
+  }
+  if (restriction) c.bump();
+}
+
+// A name: an identifier that is not reserved (raw identifiers always are
+// names).
+Result<uint32_t> Parser::name(Cursor& c) {
+  uint32_t ident = c.peek();
+  if (ident == kNoToken || !in_.is_ident(ident) ||
+      (!in_.is_raw(ident) && is_reserved_word(in_.text_of(ident)))) {
+    return expected(c, "identifier");
+  }
+  c.bump();
+  return ident;
+}
+
+Status Parser::generics(Cursor& c) {
+  Generics& generics = out_.generics;
+  generics.params = Slice{out_.params.size(), out_.params.size()};
+  if (c.at_punct('<')) {
+    generics.lt = c.peek();
+    c.bump();
+    while (!c.at_punct('>')) {
+      if (c.at_end()) return expected(c, "`>`");
+      GLOSSMARK_TRY(bool ok, generic_param(c));
+      (void)ok;
+      if (c.at_punct(',')) {
+        c.bump();
+      } else if (!c.at_punct('>')) {
+        return expected(c, "`,` or `>`");
+      }
+    }
+    generics.gt = c.peek();
+    c.bump();
+  }
+  generics.params.end = out_.params.size();
+  return true;
+}
+
+Status Parser::generic_param(Cursor& c) {
+  GenericParam param;
+  param.tokens.begin = c.raw();
+  GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
+  (void)attrs;
+  param.name.begin = c.raw();
+  param.bounds = Slice{out_.bounds.size(), out_.bounds.size()};
+  if (c.at_lifetime()) {
+    param.kind = GenericParam::Kind::kLifetime;
+    c.bump();
+    param.ident = c.peek();
+    c.bump();
+    param.name.end = c.raw();
+    if (c.at_single_colon()) {
+      c.bump();
+      bounds(c, kStopComma | kStopGt, nullptr);
+    }
+  } else if (c.at_word("const")) {
+    param.kind = GenericParam::Kind::kConst;
+    c.bump();
+    param.name.begin = c.raw();
+    GLOSSMARK_TRY(param.ident, name(c));
+    param.name.end = c.raw();
+    if (!c.at_single_colon()) return expected(c, "`:`");
+    c.bump();
+    skip_run(c, kStopComma | kStopGt | kStopEq, RunKind::kType);
+  } else {
+    param.kind = GenericParam::Kind::kType;
+    if (c.peek() == kNoToken || !in_.is_ident(c.peek())) {
+      return expected(c, "generic parameter");
+    }
+    GLOSSMARK_TRY(param.ident, name(c));
+    param.name = Range{param.ident, param.ident + 1};
+    if (c.at_single_colon()) {
+      c.bump();
+      param.bounds = bounds(c, kStopComma | kStopGt | kStopEq, nullptr);
+    }
+  }
+  param.impl_form = Range{param.tokens.begin, c.raw()};
+  if (c.at_single_eq()) {
+    c.bump();
+    // A type default, or a const default (a literal, block or path).
+    skip_run(c, kStopComma | kStopGt, RunKind::kType);
+  }
+  param.tokens.end = c.raw();
+  out_.params.push_back(param);
+  return true;
+}
+
+// Bounds separated by `+` up to one of `stops`; `trailing_plus` receives a
+// `+` that ends the list.
+Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
+  Slice list{out_.bounds.size(), out_.bounds.size()};
+  uint32_t last_plus = kNoToken;
+  while (!c.at_end() && !at_stop(c, stops, kNoToken)) {
+    if (c.at_punct('+')) {
+      last_plus = c.peek();
+      c.bump();
+      continue;
+    }
+    Bound bound;
+    bound.tokens.begin = c.raw();
+    bound.is_trait =
+        !c.at_lifetime() && !(c.at_word("use") && c.at_punct('<', 1));
+    skip_run(c, stops | kStopPlus, RunKind::kType);
+    bound.tokens.end = c.raw();
+    out_.bounds.push_back(bound);
+    last_plus = kNoToken;
+  }
+  if (trailing_plus != nullptr) *trailing_plus = last_plus;
+  list.end = out_.bounds.size();
+  return list;
+}
+
+Status Parser::optional_where_clause(Cursor& c) {
+  WhereClause& clause = out_.generics.where_clause;
+  clause.predicates = Slice{out_.predicates.size(), out_.predicates.size()};
+  if (!c.at_word("where")) return true;
+  clause.where_token = c.peek();
+  c.bump();
+  clause.tokens.begin = c.raw();
+  while (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
+    GLOSSMARK_TRY(bool ok, where_predicate(c));
+    (void)ok;
+    clause.trailing_comma = false;
+    if (c.at_punct(',')) {
+      c.bump();
+      clause.trailing_comma = true;
+    } else if (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
+      return expected(c, "`,`");
+    }
+  }
+  clause.tokens.end = c.raw();
+  clause.predicates.end = out_.predicates.size();
+  return true;
+}
+
+Status Parser::where_predicate(Cursor& c) {
+  WherePredicate predicate;
+  predicate.tokens.begin = c.raw();
+  if (c.at_word("for") && c.at_punct('<', 1)) {
+    // `for<'a, 'b>`: lifetimes only, so the first `>` closes it.
+    c.bump();
+    while (!c.at_end() && !c.at_punct('>')) c.bump();
+    if (c.at_end()) return expected(c, "`>`");
+    c.bump();
+  }
+  if (c.at_lifetime()) {
+    skip_run(c, kStopComma | kStopBody, RunKind::kType);
+    predicate.tokens.end = c.raw();
+    out_.predicates.push_back(predicate);
+    return true;
+  }
+  predicate.is_type = true;
+  Range bounded{c.raw(), 0};
+  if (c.at_end() || at_stop(c, kStopColon | kStopComma | kStopBody, kNoToken)) {
+    return expected(c, "type");
+  }
+  skip_run(c, kStopColon | kStopComma | kStopBody, RunKind::kType);
+  bounded.end = c.raw();
+  if (!c.at_single_colon()) return expected(c, "`:`");
+  predicate.colon = c.peek();
+  predicate.bounded_ident = bare_ident(bounded);
+  c.bump();
+  predicate.bounds =
+      bounds(c, kStopComma | kStopBody, &predicate.trailing_plus);
+  predicate.tokens.end = c.raw();
+  out_.predicates.push_back(predicate);
+  return true;
+}
+
+Result<Fields> Parser::named_fields(Cursor& outer) {
+  Fields fields;
+  fields.kind = Fields::Kind::kNamed;
+  fields.group = outer.peek();
+  fields.named = Slice{out_.field_names.size(), out_.field_names.size()};
+  Cursor c = outer.enter();
+  outer.bump();
+  while (!c.at_end()) {
+    GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
+    (void)attrs;
+    visibility(c);
+    GLOSSMARK_TRY(uint32_t ident, name(c));
+    if (!c.at_single_colon()) return expected(c, "`:`");
+    c.bump();
+    if (c.at_end() || c.at_punct(',')) return expected(c, "type");
+    skip_run(c, kStopComma | kStopEq, RunKind::kType);
+    if (c.at_single_eq()) {  // a default value
+      c.bump();
+      skip_run(c, kStopComma, RunKind::kExpression);
+    }
+    out_.field_names.push_back(ident);
+    ++fields.count;
+    if (c.at_punct(',')) {
+      c.bump();
+    } else if (!c.at_end()) {
+      return expected(c, "`,`");
+    }
+  }
+  fields.named.end = out_.field_names.size();
+  return fields;
+}
+
+Result<Fields> Parser::unnamed_fields(Cursor& outer) {
+  Fields fields;
+  fields.kind = Fields::Kind::kUnnamed;
+  fields.group = outer.peek();
+  Cursor c = outer.enter();
+  outer.bump();
+  while (!c.at_end()) {
+    GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
+    (void)attrs;
+    visibility(c);
+    if (c.at_end() || c.at_punct(',')) return expected(c, "type");
+    skip_run(c, kStopComma | kStopEq, RunKind::kType);
+    if (c.at_single_eq()) {
+      c.bump();
+      skip_run(c, kStopComma, RunKind::kExpression);
+    }
+    ++fields.count;
+    if (c.at_punct(',')) {
+      c.bump();
+    } else if (!c.at_end()) {
+      return expected(c, "`,`");
+    }
+  }
+  return fields;
+}
+
+// After the generics of a struct: `;`, `where ..;`, `{..}`, `where .. {..}`,
+// `(..);` or `(..) where ..;`.
+Status Parser::struct_body(Cursor& c) {
+  if (c.at_group(Delimiter::kParenthesis)) {
+    GLOSSMARK_TRY(out_.fields, unnamed_fields(c));
+    GLOSSMARK_TRY(bool ok, optional_where_clause(c));
+    (void)ok;
+    if (!c.at_punct(';')) return expected(c, "`;`");
+    c.bump();
+    return true;
+  }
+  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
+  (void)ok;
+  if (c.at_punct(';')) {
+    c.bump();
+    return true;
+  }
+  if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`, `(` or `;`");
+  GLOSSMARK_TRY(out_.fields, named_fields(c));
+  return true;
+}
+
+// After the generics of an enum or union: `where ..` and a brace group.
+Status Parser::braced_body(Cursor& c, bool is_enum) {
+  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
+  (void)ok;
+  if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`");
+  if (!is_enum) {
+    GLOSSMARK_TRY(out_.fields, named_fields(c));
+    return true;
+  }
+  return variants(c);
+}
+
+Status Parser::variants(Cursor& outer) {
+  out_.variants = Slice{out_.variant_list.size(), out_.variant_list.size()};
+  Cursor c = outer.enter();
+  outer.bump();
+  while (!c.at_end()) {
+    Variant variant;
+    variant.tokens.begin = c.raw();
+    GLOSSMARK_TRY(variant.attrs, outer_attributes(c));
+    visibility(c);
+    GLOSSMARK_TRY(variant.ident, name(c));
+    if (c.at_group(Delimiter::kBrace)) {
+      GLOSSMARK_TRY(variant.fields, named_fields(c));
+    } else if (c.at_group(Delimiter::kParenthesis)) {
+      GLOSSMARK_TRY(variant.fields, unnamed_fields(c));
+    }
+    if (c.at_single_eq()) {  // a discriminant
+      c.bump();
+      if (c.at_end() || c.at_punct(',')) return expected(c, "expression");
+      skip_run(c, kStopComma, RunKind::kExpression);
+    }
+    variant.tokens.end = c.raw();
+    out_.variant_list.push_back(variant);
+    if (c.at_punct(',')) {
+      c.bump();
+    } else if (!c.at_end()) {
+      return expected(c, "`,`");
+    }
+  }
+  out_.variants.end = out_.variant_list.size();
+  return true;
+}
+
+}  // namespace
+
+Result<DeriveInput> parse_derive_input(const TokenBuffer& input) {
+  DeriveInput out;
+  out.input = &input;
+  Cursor c(input, 0, input.size);
+  Parser parser(input, out);
+  Status parsed = parser.definition(c);
+  if (!parsed.ok()) return moved(parsed.error());
+  return out;
+}
+
+Result<uint32_t> parse_single_string_literal(const TokenBuffer& input,
+                                             Range range, SpanId end_span) {
+  Cursor c(input, range.begin, range.end, end_span);
+  uint32_t literal = c.peek();
+  Text value;
+  if (literal == kNoToken || !input.is_literal(literal) ||
+      !string_literal_value(input.text_of(literal), value)) {
+    return Error::at(c.span(), "expected string literal");
+  }
+  c.bump();
+  if (!c.at_end()) {
+    return Error::at(c.span(), "unexpected token after string literal");
+  }
+  return literal;
+}
+
+uint32_t name_value_string_literal(const TokenBuffer& input,
+                                   const Attribute& attr) {
+  if (attr.kind != Attribute::Kind::kNameValue) return kNoToken;
+  Result<uint32_t> literal =
+      parse_single_string_literal(input, attr.value, kCallSite);
+  return literal.ok() ? literal.value() : kNoToken;
+}
+
+}  // namespace glossmark::syntax

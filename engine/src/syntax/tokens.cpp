@@ -1,0 +1,182 @@
+#include "syntax/tokens.h"
+
+namespace glossmark::syntax {
+
+uint32_t TokenBuffer::last_token(uint32_t begin, uint32_t end) const {
+  uint32_t last = kNoToken;
+  for (uint32_t i = begin; i < end; i = after(i)) last = i;
+  return last;
+}
+
+namespace {
+
+[[noreturn]] void malformed(Str why) {
+  Text message(Str("glossmark: malformed token stream: "));
+  message.append(why);
+  throw Abort{static_cast<Text&&>(message)};
+}
+
+void validate_leaf(const TokenBuffer& buffer, const glossmark_token& record) {
+  if (record.text_offset > buffer.text_size ||
+      record.text_len > buffer.text_size - record.text_offset) {
+    malformed("text out of range");
+  }
+  switch (record.kind) {
+    case GLOSSMARK_TOKEN_IDENT:
+      if (record.text_len == 0) malformed("empty identifier");
+      return;
+    case GLOSSMARK_TOKEN_PUNCT:
+      if (record.text_len != 1) malformed("punctuation of one char");
+      return;
+    case GLOSSMARK_TOKEN_LITERAL:
+      if (record.text_len == 0) malformed("empty literal");
+      return;
+    default:
+      malformed("unknown token kind");
+  }
+}
+
+}  // namespace
+
+void validate_token_buffer(const TokenBuffer& buffer) {
+  if (buffer.size != 0 && buffer.records == nullptr) malformed("no records");
+  if (buffer.text_size != 0 && buffer.text == nullptr) malformed("no text");
+  // Ends of the groups that enclose the current record, innermost last.
+  Vec<uint32_t> open_ends;
+  for (uint32_t i = 0; i < buffer.size; ++i) {
+    while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
+    const glossmark_token& record = buffer.at(i);
+    if (record.kind != GLOSSMARK_TOKEN_GROUP) {
+      validate_leaf(buffer, record);
+      continue;
+    }
+    if (record.detail > GLOSSMARK_DELIMITER_NONE)
+      malformed("unknown delimiter");
+    uint32_t parent_end = open_ends.empty() ? buffer.size : open_ends.back();
+    if (record.group_len > parent_end - (i + 1)) {
+      malformed("group overruns its parent");
+    }
+    open_ends.push_back(i + 1 + record.group_len);
+  }
+}
+
+uint32_t Cursor::peek(uint32_t ahead) const {
+  Cursor probe = *this;
+  for (uint32_t k = 0; k < ahead && !probe.at_end(); ++k) probe.bump();
+  return probe.peek();
+}
+
+bool Cursor::at_punct(char ch, uint32_t ahead) const {
+  uint32_t i = peek(ahead);
+  return i != kNoToken && buffer_->is_punct(i, ch);
+}
+
+bool Cursor::at_word(Str word, uint32_t ahead) const {
+  uint32_t i = peek(ahead);
+  return i != kNoToken && buffer_->is_word(i, word);
+}
+
+bool Cursor::at_group(Delimiter d, uint32_t ahead) const {
+  uint32_t i = peek(ahead);
+  return i != kNoToken && buffer_->is_group(i, d);
+}
+
+bool Cursor::at_path_sep(uint32_t ahead) const {
+  uint32_t i = peek(ahead);
+  return i != kNoToken && buffer_->is_punct(i, ':') && buffer_->is_joint(i) &&
+         at_punct(':', ahead + 1);
+}
+
+bool Cursor::at_lifetime(uint32_t ahead) const {
+  uint32_t i = peek(ahead);
+  if (i == kNoToken || !buffer_->is_punct(i, '\'') || !buffer_->is_joint(i)) {
+    return false;
+  }
+  uint32_t name = peek(ahead + 1);
+  return name != kNoToken && buffer_->is_ident(name);
+}
+
+bool Cursor::at_single_colon() const { return at_punct(':') && !at_path_sep(); }
+
+bool Cursor::at_single_eq() const {
+  if (!at_punct('=')) return false;
+  if (!buffer_->is_joint(pos_)) return true;
+  return !at_punct('=', 1) && !at_punct('>', 1);
+}
+
+TokenBuffer TokenStream::view() const {
+  TokenBuffer buffer;
+  buffer.records = records_.data();
+  buffer.size = records_.size();
+  Str blob = text_.view();
+  buffer.text = blob.data;
+  buffer.text_size = blob.size;
+  return buffer;
+}
+
+void TokenStream::push_record(TokenKind kind, uint8_t detail, Str text,
+                              SpanId span) {
+  glossmark_token record{};
+  record.kind = static_cast<uint8_t>(kind);
+  record.detail = detail;
+  record.span = span;
+  record.text_offset = text_.size();
+  record.text_len = text.size;
+  text_.append(text);
+  records_.push_back(record);
+}
+
+void TokenStream::push_ident(Str text, SpanId span) {
+  push_record(TokenKind::kIdent, GLOSSMARK_DETAIL_PLAIN, text, span);
+}
+
+void TokenStream::push_raw_ident(Str text, SpanId span) {
+  push_record(TokenKind::kIdent, GLOSSMARK_DETAIL_RAW, text, span);
+}
+
+void TokenStream::push_punct(char ch, Spacing spacing, SpanId span) {
+  push_record(TokenKind::kPunct, static_cast<uint8_t>(spacing), Str(&ch, 1),
+              span);
+}
+
+void TokenStream::push_path_sep(SpanId first, SpanId second) {
+  push_punct(':', Spacing::kJoint, first);
+  push_punct(':', Spacing::kAlone, second);
+}
+
+void TokenStream::push_literal(Str written, SpanId span) {
+  push_record(TokenKind::kLiteral, 0, written, span);
+}
+
+uint32_t TokenStream::open_group(Delimiter delimiter, SpanId span) {
+  uint32_t index = records_.size();
+  push_record(TokenKind::kGroup, static_cast<uint8_t>(delimiter), Str(), span);
+  return index;
+}
+
+void TokenStream::close_group(uint32_t index) {
+  records_[index].group_len = records_.size() - index - 1;
+}
+
+void TokenStream::copy(const TokenBuffer& input, uint32_t begin, uint32_t end) {
+  if (begin >= end) return;
+  uint32_t first = records_.size();
+  records_.append(input.records + begin, end - begin);
+  for (uint32_t i = first; i < records_.size(); ++i) {
+    glossmark_token& record = records_[i];
+    if (record.kind == GLOSSMARK_TOKEN_GROUP) {
+      record.text_offset = text_.size();
+      record.text_len = 0;  // groups carry no text
+      continue;
+    }
+    Str text(input.text + record.text_offset, record.text_len);
+    record.text_offset = text_.size();
+    text_.append(text);
+  }
+}
+
+void TokenStream::append(const TokenStream& tail) {
+  copy(tail.view(), 0, tail.size());
+}
+
+}  // namespace glossmark::syntax

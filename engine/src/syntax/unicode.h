@@ -1,0 +1,27 @@
+// UTF-8 and the Unicode classes that doc cleaning and shorthand names use.
+#ifndef GLOSSMARK_SYNTAX_UNICODE_H_
+#define GLOSSMARK_SYNTAX_UNICODE_H_
+
+#include "syntax/base.h"
+
+namespace glossmark::syntax {
+
+// One code point decoded from UTF-8; `length` is 0 for an invalid sequence
+// (overlong forms, surrogates and values past U+10FFFF included) or the end
+// of the text.
+struct Decoded {
+  uint32_t code_point = 0;
+  uint32_t length = 0;
+};
+Decoded decode_utf8(Str text, uint32_t pos);
+
+// Appends `cp` (a Unicode scalar value) encoded as UTF-8.
+void append_utf8(Text& out, uint32_t cp);
+
+bool is_white_space(uint32_t cp);   // the White_Space property
+bool is_xid_start(uint32_t cp);     // XID_Start (`_` is not one)
+bool is_xid_continue(uint32_t cp);  // XID_Continue (`_` and digits are)
+
+}  // namespace glossmark::syntax
+
+#endif  // GLOSSMARK_SYNTAX_UNICODE_H_

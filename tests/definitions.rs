@@ -1,0 +1,65 @@
+//! Definitions whose types and expressions the derive only needs to skip:
+//! it must find where each ends, however they are written or nested.
+#![recursion_limit = "512"]
+
+use glossmark::Display;
+
+pub struct Pair<A, B>(A, B);
+
+pub trait Discriminant {
+    const VALUE: isize;
+}
+
+impl Discriminant for Pair<u8, u16> {
+    const VALUE: isize = 7;
+}
+
+#[test]
+fn discriminants_with_commas_and_angle_brackets_inside() {
+    /// qualified
+    #[derive(Display)]
+    #[repr(isize)]
+    enum Discriminants {
+        /// qualified path
+        Qualified = <Pair<u8, u16> as Discriminant>::VALUE,
+        /// shifted
+        Shifted = 1 << 3,
+        /// compared
+        Compared = if 1 < 2 { 20 } else { 30 },
+        /// turbofish
+        Turbofish = core::mem::size_of::<(u8, u16)>() as isize,
+    }
+    assert_eq!(Discriminants::Qualified as isize, 7);
+    assert_eq!(Discriminants::Qualified.to_string(), "qualified path");
+    assert_eq!(Discriminants::Shifted.to_string(), "shifted");
+    assert_eq!(Discriminants::Compared.to_string(), "compared");
+    assert_eq!(Discriminants::Turbofish.to_string(), "turbofish");
+}
+
+pub struct HCons<H, T>(H, T);
+
+#[test]
+fn deeply_nested_types() {
+    /// {len} bytes
+    #[derive(Display)]
+    struct Nested {
+        list: Option<HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, HCons<u8, u8>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>,
+        bytes: [u8; ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))],
+        len: usize,
+    }
+    let nested = Nested { list: None, bytes: [0], len: 1 };
+    assert!(nested.list.is_none() && nested.bytes.len() == 1);
+    assert_eq!(nested.to_string(), "1 bytes");
+}
+
+#[test]
+fn arrows_inside_bounds_and_types() {
+    /// {0} then {1}
+    #[derive(Display)]
+    struct Callback<F: Fn() -> u8, G>(u8, &'static str, F, G)
+    where
+        G: Fn(u8) -> Option<u8>;
+    let callback = Callback(1, "two", || 3, |x| Some(x));
+    assert_eq!((callback.2)() + (callback.3)(1).unwrap(), 4);
+    assert_eq!(callback.to_string(), "1 then two");
+}
