@@ -220,7 +220,7 @@ Status Parser::attribute(Cursor& c) {
     inner.bump();
     inner.bump();
   }
-  if (!leading_colon && segments == 1 && !in_.is_raw(first)) attr.name = first;
+  if (!leading_colon && segments == 1) attr.name = first;
 
   if (inner.at_end()) {
     attr.kind = Attribute::Kind::kPath;
