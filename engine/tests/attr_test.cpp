@@ -58,7 +58,7 @@ Maybe<Display> read_message(const Parsed& parsed, Site site = Site::here()) {
       AttrsHelper::new_(own_attrs(parsed)).display(own_attrs(parsed));
   if (!result.ok()) {
     ADD_FAILURE_AT(site.file, site.line)
-        << "no message: " << str(result.error().message.view());
+        << "no message: " << str(result.error().text().view());
     return Maybe<Display>();
   }
   return syntax::moved(result.value());
@@ -242,7 +242,7 @@ TEST(Attrs, MalformedMessageAttributesAbortWithExactMessage) {
           input.span(attr.list));
       ASSERT_FALSE(literal.ok());
       ASSERT_FALSE(literal.error().message.empty());
-      expected = kOverrideAbort + str(literal.error().message.view());
+      expected = kOverrideAbort + str(literal.error().text().view());
     }
     EXPECT_EQ(
         abort_message_of([&] {
@@ -367,7 +367,7 @@ TEST(Attrs, ShorthandErrorsPassThroughUnchanged) {
   syntax::Result<Maybe<Display>> result =
       AttrsHelper::new_(own_attrs(parsed)).display(own_attrs(parsed));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(str(result.error().message.view()).rfind("`{self}`", 0), 0u);
+  EXPECT_EQ(str(result.error().text().view()).rfind("`{self}`", 0), 0u);
   EXPECT_EQ(result.error().start, 6u);
   EXPECT_EQ(result.error().end, 6u);
 }

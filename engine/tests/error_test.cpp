@@ -29,7 +29,7 @@ TEST(Error, OverARangeSpansItsFirstAndLastWholeToken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.begin) + ".." + std::to_string(c.end));
     Error error = Error::over(input.buffer(), c.begin, c.end, "m");
-    EXPECT_EQ(testing::str(error.message.view()), "m");
+    EXPECT_EQ(testing::str(error.text().view()), "m");
     EXPECT_EQ(error.start, c.start);
     EXPECT_EQ(error.end, c.last);
   }

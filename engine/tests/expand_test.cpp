@@ -45,7 +45,7 @@ TokenStream derive_ok(const Parsed& parsed, Site site = Site::here()) {
   syntax::Status status = derive(parsed.value(), out);
   if (!status.ok()) {
     ADD_FAILURE_AT(site.file, site.line)
-        << "derive failed: " << testing::str(status.error().message.view());
+        << "derive failed: " << testing::str(status.error().text().view());
     return TokenStream();
   }
   return out;
@@ -117,7 +117,7 @@ TEST(Derive, RefusesUnionsOverTheWholeDefinition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     syntax::Error error = derive_error(c.source);
-    EXPECT_EQ(testing::str(error.message.view()), "Unions are not supported");
+    EXPECT_EQ(testing::str(error.text().view()), "Unions are not supported");
     EXPECT_EQ(error.start, c.start);
     EXPECT_EQ(error.end, c.end);
   }
@@ -433,9 +433,9 @@ TEST(StructExpansion, SelfWithDisplayIsAnErrorAtTheMessage) {
     SCOPED_TRACE(c.source);
     syntax::Error error = derive_error(c.source);
     EXPECT_EQ(
-        testing::str(error.message.view()).rfind("`{self}` in a message", 0),
+        testing::str(error.text().view()).rfind("`{self}` in a message", 0),
         0u)
-        << testing::str(error.message.view());
+        << testing::str(error.text().view());
     EXPECT_EQ(error.start, c.span);
     EXPECT_EQ(error.end, c.span);
   }
@@ -564,7 +564,7 @@ TEST(EnumExpansion, ReportsMissingMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     syntax::Error error = derive_error(c.source);
-    EXPECT_EQ(testing::str(error.message.view()), c.message);
+    EXPECT_EQ(testing::str(error.text().view()), c.message);
     EXPECT_EQ(error.start, c.start);
     EXPECT_EQ(error.end, c.end);
   }
@@ -600,7 +600,7 @@ TEST(EnumExpansion, SelfWithDisplayInAVariantIsAnErrorAtItsMessage) {
   // `enum` 2, `E` 3, `{}` 4, `/// a` 5, `A` 6, `,` 7, `/// {self}` 8.
   syntax::Error error = derive_error("enum E {\n/// a\nA,\n/// {self}\nB }");
   EXPECT_EQ(
-      testing::str(error.message.view()).rfind("`{self}` in a message", 0), 0u);
+      testing::str(error.text().view()).rfind("`{self}` in a message", 0), 0u);
   EXPECT_EQ(error.start, 8u);
   EXPECT_EQ(error.end, 8u);
 }

@@ -137,7 +137,7 @@ TEST(Shorthand, SelfWithDisplayIsAnErrorAtTheLiteral) {
     Display d = record(written);
     syntax::Status status = d.expand_shorthand();
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(str(status.error().message.view()),
+    EXPECT_EQ(str(status.error().text().view()),
               "`{self}` in a message formats the value with the Display being "
               "derived, which calls itself forever; name a field, or use a "
               "formatting trait such as `{self:?}`");

@@ -441,7 +441,7 @@ TEST(Parser, ReadsExactlyOneStringLiteral) {
       EXPECT_EQ(str(input.buffer().text_of(parsed.value())), c.literal);
       EXPECT_EQ(input.buffer().span(parsed.value()), c.span);
     } else {
-      EXPECT_EQ(str(parsed.error().message.view()), c.literal);
+      EXPECT_EQ(str(parsed.error().text().view()), c.literal);
       EXPECT_EQ(parsed.error().start, c.span);
     }
   }
@@ -605,7 +605,7 @@ TEST(Parser, NoNestingIsTooDeep) {
     if (!parsed.ok()) continue;
     TokenStream out;
     Status status = glossmark::derive(parsed.value(), out);
-    ASSERT_TRUE(status.ok()) << str(status.error().message.view());
+    ASSERT_TRUE(status.ok()) << str(status.error().text().view());
     EXPECT_NE(source_of(out).find(":: core :: fmt :: Display for S"),
               std::string::npos);
   }
@@ -679,7 +679,7 @@ TEST(Parser, ReportsMalformedDefinitionsAtTheOffendingToken) {
     testing::Input input(testing::lex_ok(c.source));
     Result<DeriveInput> parsed = parse_derive_input(input.buffer());
     ASSERT_FALSE(parsed.ok());
-    EXPECT_EQ(str(parsed.error().message.view()), c.message);
+    EXPECT_EQ(str(parsed.error().text().view()), c.message);
     EXPECT_EQ(parsed.error().start, c.span);
     EXPECT_EQ(parsed.error().end, c.span);
   }

@@ -185,7 +185,7 @@ class Parsed {
       value_ = syntax::moved(result.value());
     } else {
       ADD_FAILURE_AT(site.file, site.line)
-          << "parse failed: " << str(result.error().message.view())
+          << "parse failed: " << str(result.error().text().view())
           << " at span " << result.error().start << "\n"
           << tree::to_source(tokens);
       value_.input = &input_.buffer();
