@@ -152,13 +152,31 @@ TEST(WhereClause, SeesThroughInvisibleGroups) {
       {"struct S<T: __none__(Clone)> {}", ""},
       {"struct S<'a, T: __none__('a)> {}", "where T: ::core::fmt::Display"},
       {"struct S<__none__(T)> {}", "where T: ::core::fmt::Display"},
-      {"struct S<T> where __none__(T: Clone) {}", "where T: Clone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(
         source_of(synthesized_clause(testing::parse_invisible_ok(c.source))),
         canonical(c.expected));
+  }
+}
+
+// An invisible group is one whole piece of a type or bound: what it holds
+// never ends a predicate or a parameter, so the parts of the definition
+// that are copied to the output are always whole tokens. A predicate or a
+// parameter list cut in two by a group is refused; no macro fragment is one.
+TEST(WhereClause, NeverEndsARangeInsideAnInvisibleGroup) {
+  const char* cases[] = {
+      "struct S<T> where __none__(T: Clone) {}",
+      "struct S<T, U> where T: __none__(Clone { a: T })",
+      "struct S<T: __none__(Clone> where T: Copy) { a: T }",
+  };
+  for (const char* source : cases) {
+    SCOPED_TRACE(source);
+    testing::Input input(testing::lex_with_invisible(source));
+    syntax::Result<syntax::DeriveInput> parsed =
+        syntax::parse_derive_input(input.buffer());
+    EXPECT_FALSE(parsed.ok());
   }
 }
 

@@ -123,6 +123,13 @@ void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
   int depth = 0;
   uint32_t prev = kNoToken;
   while (!c.at_end()) {
+    // A macro fragment (`$t:ty`, `$e:expr`) is one whole piece of the run:
+    // nothing inside it ends the run, so every range stays whole tokens.
+    if (c.at_invisible_group()) {
+      prev = c.raw();
+      c.bump_invisible_group();
+      continue;
+    }
     if (depth == 0 && at_stop(c, stops, prev)) return;
     if (c.at_path_sep()) {
       c.bump();

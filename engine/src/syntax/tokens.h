@@ -137,6 +137,16 @@ class Cursor {
     pos_ = raw_;
     settle();
   }
+  // Whether the next token starts with an invisible group (the cursor rests
+  // inside it), and moving past that whole group.
+  bool at_invisible_group() const {
+    return raw_ < pos_ && buffer_->is_group(raw_, Delimiter::kNone);
+  }
+  void bump_invisible_group() {
+    raw_ = buffer_->after(raw_);
+    pos_ = raw_;
+    settle();
+  }
   // The contents of the current group, as a cursor of their own.
   Cursor enter() const {
     return {*buffer_, pos_ + 1, buffer_->after(pos_), buffer_->span(pos_)};
