@@ -6,17 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 
+#include "bench_input.h"
 #include "glossmark/engine.h"
-#include "syntax/lexer.h"
-#include "syntax/parser.h"
-#include "syntax/wire.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 
 namespace glossmark {
 namespace {
 
-using syntax::TokenStream;
+using bench::Records;
 
 constexpr const char* kStructWithShorthand = R"(
 /// Failed to open {path:?} for {mode}: error {code:#x}
@@ -88,44 +87,40 @@ std::string large_struct_source(std::size_t fields) {
   return source;
 }
 
-TokenStream lex_or_empty(const std::string& source) {
-  auto tokens = syntax::lex(source);
-  return tokens.ok() ? std::move(tokens).value() : TokenStream{};
+syntax::TokenBuffer buffer_of(const Records& records) {
+  syntax::TokenBuffer buffer;
+  buffer.records = records.tokens.data();
+  buffer.size = static_cast<std::uint32_t>(records.tokens.size());
+  buffer.text = records.text.data();
+  buffer.text_size = static_cast<std::uint32_t>(records.text.size());
+  return buffer;
 }
 
-// Whether the entry expands `wire` to an implementation (not an abort or a
-// compile error), so that no benchmark measures a failure path.
-bool expands(const syntax::WireStream& wire) {
+// Whether the entry expands `records` to an implementation (not an abort or
+// a compile error), so that no benchmark measures a failure path.
+bool expands(const Records& records) {
   glossmark_result result =
-      glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
-                          wire.text.data(), wire.text.size());
-  bool ok = false;
-  if (result.status == GLOSSMARK_STATUS_TOKENS) {
-    auto output = syntax::decode(result.tokens, result.token_count, result.text,
-                                 result.text_len);
-    ok = output.ok() &&
-         syntax::to_source(output.value()).find("impl") != std::string::npos;
-  }
+      glossmark_v1_derive(records.tokens.data(), records.tokens.size(),
+                          records.text.data(), records.text.size());
+  bool ok = bench::printed_answer(result).find("impl") != std::string::npos;
   glossmark_v1_free(&result);
   return ok;
 }
 
 void run_expansion(benchmark::State& state, const std::string& source) {
-  TokenStream tokens = lex_or_empty(source);
-  syntax::WireStream wire = syntax::encode(tokens);
-  if (tokens.empty() || !expands(wire)) {
+  Records records = bench::records_of(source);
+  if (records.tokens.empty() || !expands(records)) {
     state.SkipWithError("the definition does not expand");
     return;
   }
   for (auto _ : state) {
     glossmark_result result =
-        glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
-                            wire.text.data(), wire.text.size());
+        glossmark_v1_derive(records.tokens.data(), records.tokens.size(),
+                            records.text.data(), records.text.size());
     benchmark::DoNotOptimize(result.token_count);
     glossmark_v1_free(&result);
   }
-  state.counters["input_tokens"] =
-      static_cast<double>(syntax::spans_of(tokens).size());
+  state.counters["input_tokens"] = static_cast<double>(records.tokens.size());
 }
 
 void BM_ExpandStructWithShorthand(benchmark::State& state) {
@@ -159,8 +154,7 @@ void BM_LexLargeStruct(benchmark::State& state) {
   std::string source =
       large_struct_source(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    auto tokens = syntax::lex(source);
-    benchmark::DoNotOptimize(tokens.ok());
+    benchmark::DoNotOptimize(bench::lexes(source));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));
@@ -173,19 +167,19 @@ BENCHMARK(BM_LexLargeStruct)
 void BM_ParseLargeStruct(benchmark::State& state) {
   std::string source =
       large_struct_source(static_cast<std::size_t>(state.range(0)));
-  TokenStream tokens = lex_or_empty(source);
-  if (tokens.empty() || !syntax::parse_derive_input(tokens).ok()) {
+  Records records = bench::records_of(source);
+  syntax::TokenBuffer buffer = buffer_of(records);
+  if (records.tokens.empty() || !syntax::parse_derive_input(buffer).ok()) {
     state.SkipWithError("the definition does not parse");
     return;
   }
   for (auto _ : state) {
-    auto parsed = syntax::parse_derive_input(tokens);
+    auto parsed = syntax::parse_derive_input(buffer);
     benchmark::DoNotOptimize(parsed.ok());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));
-  state.counters["input_tokens"] =
-      static_cast<double>(syntax::spans_of(tokens).size());
+  state.counters["input_tokens"] = static_cast<double>(records.tokens.size());
 }
 BENCHMARK(BM_ParseLargeStruct)
     ->Arg(500)

@@ -1,9 +1,7 @@
 // Arbitrary bytes as a source file for glossmark-expand's pipeline: finding
 // the derives, expanding each, printing the code, placing diagnostics.
-// The printed code must lex back to the tokens the derive wrote, and the
-// position scan that serves lexer errors must agree with the token walk on
-// every token of a source that lexes.
-#include <algorithm>
+// The printed code must lex back to the tokens the derive wrote, and every
+// diagnostic must have a place in the source.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,47 +11,46 @@
 #include "expansion.h"
 #include "finding.h"
 #include "pretty_print.h"
-#include "source_positions.h"
-#include "syntax/lexer.h"
 #include "token_tree_codec.h"
+#include "tree/lexer.h"
+#include "tree/utf8.h"
 
 namespace glossmark::fuzz {
 namespace {
 
-using syntax::TokenStream;
+using tree::TokenStream;
 
-// Same tokens, spans aside; a joint mark before another mark stays joint.
+// Whether marks `a` then `b`, glued, are part of one of Rust's operators
+// (`::`, `->`, `..=`, `>>=`...); a comma or semicolon glued to the next mark
+// is not, and may be split.
+bool forms_operator(char a, char b) {
+  static constexpr std::string_view kPairs[] = {
+      "&&", "||", "<<", ">>", "+=", "-=", "*=", "/=", "%=", "^=", "&=",
+      "|=", "==", "!=", ">=", "<=", "->", "=>", "::", "..", ".="};
+  const char pair[] = {a, b};
+  for (std::string_view known : kPairs) {
+    if (known == std::string_view(pair, 2)) return true;
+  }
+  return false;
+}
+
+// Same tokens, spans aside; a joint mark stays joint to the next one where
+// the two make an operator.
 bool printed_as(const TokenStream& printed, const TokenStream& original) {
   if (printed.size() != original.size()) return false;
   for (std::size_t i = 0; i < original.size(); ++i) {
-    const syntax::TokenTree& a = printed[i];
-    const syntax::TokenTree& b = original[i];
-    bool glued = b.is_punct() && b.spacing == syntax::Spacing::kJoint &&
-                 i + 1 < original.size() && original[i + 1].is_punct();
+    const tree::TokenTree& a = printed[i];
+    const tree::TokenTree& b = original[i];
+    bool glued = b.is_punct() && b.spacing == tree::Spacing::kJoint &&
+                 i + 1 < original.size() && original[i + 1].is_punct() &&
+                 forms_operator(b.text[0], original[i + 1].text[0]);
     bool same = a.kind == b.kind && a.text == b.text && a.raw == b.raw &&
                 (!a.is_group() || a.delimiter == b.delimiter) &&
-                (!glued || a.spacing == syntax::Spacing::kJoint) &&
+                (!glued || a.spacing == tree::Spacing::kJoint) &&
                 printed_as(a.children, b.children);
     if (!same) return false;
   }
   return true;
-}
-
-void check_positions(std::string_view source, const TokenStream& tokens) {
-  std::vector<syntax::SpanId> spans = syntax::spans_of(tokens);
-  if (spans.empty()) return;
-  syntax::SpanId last = *std::max_element(spans.begin(), spans.end());
-  tool::SourcePositions walked = tool::SourcePositions::from_tokens(
-      source, tokens, syntax::kFirstInputSpan);
-  tool::SourcePositions scanned =
-      tool::SourcePositions::scan(source, syntax::kFirstInputSpan, last);
-  for (syntax::SpanId span = syntax::kFirstInputSpan; span <= last; ++span) {
-    tool::Position a = walked.of(span);
-    tool::Position b = scanned.of(span);
-    check_property(a.known(), "a lexed token without a position");
-    check_property(a.line == b.line && a.column == b.column,
-                   "the position scan disagrees with the token walk");
-  }
 }
 
 }  // namespace
@@ -64,22 +61,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace glossmark;
   if (size > fuzz::kMaxInputLength) return 0;
   std::string_view source(reinterpret_cast<const char*>(data), size);
-  syntax::Result<syntax::TokenStream> tokens = syntax::lex(source);
+  // The tool refuses text that is not UTF-8 before lexing it.
+  for (std::size_t i = 0; i < source.size();) {
+    std::size_t length = tree::decode_utf8(source, i).length;
+    if (length == 0) return 0;
+    i += length;
+  }
+  tree::SourceOffsets offsets;
+  tree::Result<tree::TokenStream> tokens =
+      tree::lex(source, tree::kFirstInputSpan, offsets);
   if (!tokens.ok()) {
-    syntax::SpanId at = tokens.error().start;
-    tool::SourcePositions positions =
-        tool::SourcePositions::scan(source, syntax::kFirstInputSpan, at);
-    fuzz::check_property(positions.of(at).known(),
-                         "a lexer error without a position");
+    fuzz::check_property(offsets.of(tokens.error().start).has_value(),
+                         "a lexer error without a place");
     return 0;
   }
-  fuzz::check_positions(source, tokens.value());
   for (const tool::DeriveSite& site :
        tool::find_display_derives(tokens.value())) {
     tool::Expansion expansion = tool::expand_site(site);
+    for (const tool::Diagnostic& diagnostic : expansion.diagnostics) {
+      fuzz::check_property(offsets.of(diagnostic.span).has_value(),
+                           "a diagnostic without a place");
+    }
     if (expansion.code.empty()) continue;
-    syntax::Result<syntax::TokenStream> printed =
-        syntax::lex(tool::pretty_print(expansion.code));
+    tree::Result<tree::TokenStream> printed =
+        tree::lex(tool::pretty_print(expansion.code));
     fuzz::check_property(printed.ok(), "printed code that does not lex");
     fuzz::check_property(fuzz::printed_as(printed.value(), expansion.code),
                          "printed code that lexes to other tokens");

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "glossmark/engine.h"
-#include "syntax/lexer.h"
-#include "syntax/wire.h"
 #include "token_tree_codec.h"
+#include "tree/lexer.h"
+#include "tree/wire.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 
 // The wire fuzzer's input: a record count byte, the records, the text.
 std::vector<std::uint8_t> wire_seed(
-    const glossmark::syntax::TokenStream& tokens) {
-  glossmark::syntax::WireStream wire = glossmark::syntax::encode(tokens);
+    const glossmark::tree::TokenStream& tokens) {
+  glossmark::tree::WireStream wire = glossmark::tree::encode(tokens);
   std::size_t count = std::min<std::size_t>(wire.tokens.size(), 255);
   std::vector<std::uint8_t> bytes(1 + count * sizeof(glossmark_token));
   bytes[0] = static_cast<std::uint8_t>(count);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::string source((std::istreambuf_iterator<char>(in)),
                        std::istreambuf_iterator<char>());
-    auto tokens = glossmark::syntax::lex(source);
+    auto tokens = glossmark::tree::lex(source);
     if (!tokens.ok()) {
       std::cerr << entry.path() << ": " << tokens.error().message << "\n";
       return 1;

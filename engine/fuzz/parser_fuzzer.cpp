@@ -1,18 +1,49 @@
-// Arbitrary bytes as source text, lexed, then parsed as one definition.
+// Arbitrary bytes as source text, lexed, then parsed as one definition; and
+// the same bytes as the choices of a valid definition, which must parse to
+// the fields, variants, parameters and predicates that were written.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "finding.h"
 #include "parse_check.h"
-#include "syntax/lexer.h"
 #include "token_tree_codec.h"
+#include "tree/lexer.h"
+#include "tree/wire.h"
+#include "valid_definition.h"
+
+namespace glossmark::fuzz {
+namespace {
+
+ParseSummary parse_source(std::string_view source, bool must_lex) {
+  tree::Result<tree::TokenStream> tokens = tree::lex(source);
+  if (!tokens.ok()) {
+    check_property(!must_lex, "a valid definition that does not lex");
+    return ParseSummary{};
+  }
+  tree::WireStream wire = tree::encode(tokens.value());
+  return check_parse(wire.tokens.data(), wire.tokens.size(), wire.text.data(),
+                     wire.text.size());
+}
+
+}  // namespace
+}  // namespace glossmark::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace glossmark;
   if (size > fuzz::kMaxInputLength) return 0;
-  std::string_view source(reinterpret_cast<const char*>(data), size);
-  syntax::Result<syntax::TokenStream> tokens = syntax::lex(source);
-  if (tokens.ok()) fuzz::check_parse(tokens.value());
+  fuzz::parse_source(
+      std::string_view(reinterpret_cast<const char*>(data), size), false);
+
+  fuzz::ValidDefinition valid = fuzz::write_valid_definition(data, size);
+  fuzz::ParseSummary parsed = fuzz::parse_source(valid.source, true);
+  if (!parsed.ok) std::fprintf(stderr, "%s\n", valid.source.c_str());
+  fuzz::check_property(parsed.ok, "a valid definition that does not parse");
+  fuzz::check_property(parsed.variants == valid.variants &&
+                           parsed.fields == valid.fields &&
+                           parsed.generic_params == valid.generic_params &&
+                           parsed.where_predicates == valid.where_predicates,
+                       "a valid definition parsed to another shape");
   return 0;
 }

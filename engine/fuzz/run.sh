@@ -7,7 +7,8 @@
 #   engine/fuzz/run.sh [SECONDS_PER_TARGET]     (default 60)
 #
 # Environment: GLOSSMARK_FUZZ_BUILD_DIR (default target/fuzz under the
-# repository), GLOSSMARK_FUZZ_TARGETS (default: all), CXX (default clang++).
+# repository), GLOSSMARK_FUZZ_TARGETS (default: every target named in
+# engine/fuzz/targets.txt), CXX (default clang++).
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -18,7 +19,8 @@ fi
 
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${GLOSSMARK_FUZZ_BUILD_DIR:-$repo/target/fuzz}"
-targets="${GLOSSMARK_FUZZ_TARGETS:-lexer parser parser_tree derive wire expand_tool}"
+all_targets="$(grep -E '^[a-z_]+$' "$repo/engine/fuzz/targets.txt" | tr '\n' ' ')"
+targets="${GLOSSMARK_FUZZ_TARGETS:-$all_targets}"
 cxx="${CXX:-clang++}"
 corpus="$repo/engine/fuzz/corpus"
 jobs="$(nproc 2>/dev/null || echo 2)"

@@ -6,17 +6,17 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/lexer.h"
-#include "syntax/literal.h"
+#include "tree/lexer.h"
+#include "tree/literal.h"
 
 namespace glossmark::fuzz {
 namespace {
 
-using syntax::Delimiter;
-using syntax::Spacing;
-using syntax::SpanId;
-using syntax::TokenStream;
-using syntax::TokenTree;
+using tree::Delimiter;
+using tree::Spacing;
+using tree::SpanId;
+using tree::TokenStream;
+using tree::TokenTree;
 
 enum Opcode : std::uint8_t {
   kOpen = 0,
@@ -182,7 +182,7 @@ std::string as_doc_text(std::string bytes) {
     }
     // A lexer round trip rejects overlong forms and surrogates as well.
     if (valid && length > 1) {
-      valid = syntax::lex("\"" + bytes.substr(i, length) + "\"").ok();
+      valid = tree::lex("\"" + bytes.substr(i, length) + "\"").ok();
     }
     if (!valid || bytes[i] == '\r') {
       bytes[i] = '?';
@@ -293,7 +293,7 @@ class Decoder {
   void inline_literal(std::size_t length) {
     std::string text = next_bytes(length);
     SpanId span = next_span_++;
-    syntax::Result<TokenTree> literal = syntax::lex_literal(text, span);
+    tree::Result<TokenTree> literal = tree::lex_literal(text, span);
     if (literal.ok()) {
       push(std::move(literal).value());
     } else {
@@ -308,7 +308,7 @@ class Decoder {
     inside.push_back(TokenTree::ident("doc", span));
     inside.push_back(TokenTree::punct('=', Spacing::kAlone, span));
     inside.push_back(
-        TokenTree::literal(syntax::make_raw_string_literal(text), span));
+        TokenTree::literal(tree::make_raw_string_literal(text), span));
     push(TokenTree::punct('#', Spacing::kAlone, span));
     push(TokenTree::group(Delimiter::kBracket, std::move(inside), span));
   }
@@ -316,7 +316,7 @@ class Decoder {
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
-  SpanId next_span_ = syntax::kFirstInputSpan;
+  SpanId next_span_ = tree::kFirstInputSpan;
   std::vector<TokenStream> stack_;      // contents of each open group
   std::vector<TokenTree> open_groups_;  // the open groups themselves
 };
@@ -370,20 +370,20 @@ void encode_literal(const TokenTree& token, std::vector<std::uint8_t>& out) {
 void encode_into(const TokenStream& tokens, std::vector<std::uint8_t>& out) {
   for (const TokenTree& token : tokens) {
     switch (token.kind) {
-      case syntax::TokenKind::kIdent:
+      case tree::TokenKind::kIdent:
         encode_ident(token, out);
         break;
-      case syntax::TokenKind::kPunct: {
+      case tree::TokenKind::kPunct: {
         std::size_t index = kPunctuation.find(token.text[0]);
         if (index == std::string_view::npos) index = 0;
         std::uint8_t joint = token.spacing == Spacing::kJoint ? kFlag : 0;
         emit(out, kPunct, static_cast<std::uint8_t>(index | joint));
         break;
       }
-      case syntax::TokenKind::kLiteral:
+      case tree::TokenKind::kLiteral:
         encode_literal(token, out);
         break;
-      case syntax::TokenKind::kGroup:
+      case tree::TokenKind::kGroup:
         emit(out, kOpen, static_cast<std::uint8_t>(token.delimiter));
         encode_into(token.children, out);
         out.push_back(kClose);

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/token.h"
+#include "tree/token.h"
 
 namespace glossmark::fuzz {
 
@@ -43,12 +43,11 @@ inline constexpr std::size_t kMaxInputLength = 4096;
 // accept, so that their limits get exercised too.
 inline constexpr std::size_t kMaxDecodedDepth = 300;
 
-syntax::TokenStream decode_token_tree(const std::uint8_t* data,
-                                      std::size_t size);
+tree::TokenStream decode_token_tree(const std::uint8_t* data, std::size_t size);
 
 // The bytes that decode to `tokens` (spans aside). Identifiers and literals
 // that the code cannot spell are replaced by dictionary entries.
-std::vector<std::uint8_t> encode_token_tree(const syntax::TokenStream& tokens);
+std::vector<std::uint8_t> encode_token_tree(const tree::TokenStream& tokens);
 
 }  // namespace glossmark::fuzz
 

@@ -25,14 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   std::size_t text_start = 1 + count * sizeof(glossmark_token);
   std::vector<char> text(data + text_start, data + size);
-  std::vector<syntax::SpanId> spans;
-  // Locations only: a record may carry the resolved-at-call-site mark too.
-  for (const glossmark_token& record : records) {
-    spans.push_back(record.span & ~syntax::kResolvedAtCallSite);
-  }
-  std::sort(spans.begin(), spans.end());
   glossmark_result result = glossmark_v1_derive(records.data(), records.size(),
                                                 text.data(), text.size());
-  fuzz::check_and_free_result(result, spans);
+  fuzz::check_and_free_result(result, records.data(), records.size(),
+                              text.data(), text.size());
   return 0;
 }

@@ -96,9 +96,10 @@ uint32_t count_matching(Attributes attrs, Str name) {
   return count;
 }
 
-[[noreturn]] void abort_override(Str description) {
+[[noreturn]] void abort_override(Str description, Str detail = Str()) {
   Text message(kOverrideAbortPrefix);
   message.append(description);
+  message.append(detail);
   throw syntax::Abort{syntax::moved(message)};
 }
 
@@ -116,7 +117,9 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   syntax::Range contents{attr.list + 1, input.after(attr.list)};
   Result<uint32_t> literal = syntax::parse_single_string_literal(
       input, contents, input.span(attr.list));
-  if (!literal.ok()) abort_override(literal.error().message.view());
+  if (!literal.ok()) {
+    abort_override(literal.error().message, literal.error().detail);
+  }
   Display record;
   record.fmt = Text(input.text_of(literal.value()));
   record.fmt_span = input.span(literal.value());

@@ -250,7 +250,7 @@ Attributes definition_attrs(const DeriveInput& input) {
 
 }  // namespace
 
-TokenStream specialization() { return TokenStream(); }
+TokenStream specialization() { return {}; }
 
 Status derive(const DeriveInput& input, TokenStream& out) {
   if (input.data == DeriveInput::Data::kUnion) {

@@ -36,7 +36,7 @@ TokenStream derive_error(const TokenBuffer& input) {
 }
 
 glossmark_result tokens_result(TokenStream output) {
-  Answer* answer = new Answer{syntax::moved(output), syntax::Text()};
+  auto* answer = new Answer{syntax::moved(output), syntax::Text()};
   glossmark_result result{};
   result.status = GLOSSMARK_STATUS_TOKENS;
   result.tokens = answer->tokens.records();
@@ -49,7 +49,7 @@ glossmark_result tokens_result(TokenStream output) {
 }
 
 glossmark_result abort_result(syntax::Text message) {
-  Answer* answer = new Answer{TokenStream(), syntax::moved(message)};
+  auto* answer = new Answer{TokenStream(), syntax::moved(message)};
   glossmark_result result{};
   result.status = GLOSSMARK_STATUS_ABORT;
   syntax::Str text = answer->message.view();

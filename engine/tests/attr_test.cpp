@@ -2,21 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "syntax/literal.h"
-#include "syntax/parser.h"
-#include "syntax/token.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 #include "test_util.h"
 
 namespace glossmark {
 namespace {
 
+using syntax::Maybe;
 using syntax::SpanId;
 using syntax::TokenStream;
+using testing::abort_message_of;
 using testing::parse_ok;
+using testing::Parsed;
+using testing::Site;
+using testing::source_of;
+using testing::spans_text;
+using testing::str;
 
 constexpr const char* kOverrideAbort =
     "#[glossmark(\"foo\")] must contain string arguments: ";
@@ -31,33 +37,39 @@ constexpr const char* kMissingEnumDoc =
     "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please "
     "remove the attribute or add a doc comment to the enum itself.";
 
-// The abort message that `run` raises, or a marker when it returns.
-std::string abort_message(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const syntax::Abort& abort) {
-    return abort.message();
-  }
-  return "<no abort>";
+Attributes own_attrs(const Parsed& parsed) {
+  return Attributes::of(parsed.value(), parsed.value().attrs);
 }
 
-// Span numbers one space apart; `6@call` is span 6's location resolving
-// names at the call site.
-std::string spans_text(const std::vector<SpanId>& spans) {
-  std::string out;
-  for (SpanId span : spans) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(span & ~syntax::kResolvedAtCallSite);
-    if ((span & syntax::kResolvedAtCallSite) != 0) out += "@call";
+// The attributes of the definition's only variant.
+Attributes only_variant_attrs(const Parsed& parsed, Site site = Site::here()) {
+  const syntax::DeriveInput& input = parsed.value();
+  if (input.variants.size() != 1) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << input.variants.size() << " variants";
+    return Attributes{input.input, nullptr, 0};
   }
-  return out;
+  return Attributes::of(input, input.variant_list[input.variants.begin].attrs);
 }
 
 // The message of a definition's own attributes, read with its own markers.
-std::optional<Display> read_message(const syntax::DeriveInput& input) {
-  auto result = AttrsHelper::new_(input.attrs).display(input.attrs);
-  EXPECT_TRUE(result.ok());
-  return result.ok() ? std::move(result).value() : std::nullopt;
+Maybe<Display> read_message(const Parsed& parsed, Site site = Site::here()) {
+  syntax::Result<Maybe<Display>> result =
+      AttrsHelper::new_(own_attrs(parsed)).display(own_attrs(parsed));
+  if (!result.ok()) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << "no message: " << str(result.error().text().view());
+    return Maybe<Display>();
+  }
+  return syntax::moved(result.value());
+}
+
+std::string value_of(const Display& d) {
+  syntax::Text value;
+  if (!syntax::string_literal_value(d.fmt.view(), value)) {
+    return "<unreadable " + str(d.fmt.view()) + ">";
+  }
+  return str(value.view());
 }
 
 TEST(Attrs, MarkersSwitchOnByBarePathWhateverFollows) {
@@ -82,7 +94,8 @@ TEST(Attrs, MarkersSwitchOnByBarePathWhateverFollows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    AttrsHelper helper = AttrsHelper::new_(parse_ok(c.source).attrs);
+    Parsed parsed = parse_ok(c.source);
+    AttrsHelper helper = AttrsHelper::new_(own_attrs(parsed));
     EXPECT_EQ(helper.ignore_extra_doc_attributes, c.ignore_extra);
     EXPECT_EQ(helper.prefix_enum_doc_attributes, c.prefix);
   }
@@ -109,6 +122,7 @@ TEST(Attrs, ReadsOverrideElseFirstDocAttribute) {
       {"/// **bold** text\nstruct S;", "bold** text", nullptr, "", 2},
       {"/// code {0:?} of {name}\nstruct S;", "code {:?} of {}", nullptr,
        ", _0 , name", 2},
+      {"/// {名前} {café}\nstruct S;", "{} {}", nullptr, ", 名前 , café", 2},
       {"/// a\n/// b\n#[ignore_extra_doc_attributes]\nstruct S;", "a", nullptr,
        "", 2},
       {"#[doc = \"failed with code {code}\"]\nstruct S;", "failed with code {}",
@@ -128,31 +142,60 @@ TEST(Attrs, ReadsOverrideElseFirstDocAttribute) {
       {"#[glossmark(\"a\\x41 {}\")] struct S;", "aA {}", "\"a\\x41 {}\"", "",
        6},
       {"#[glossmark[\"x\"]] struct S;", "x", nullptr, "", 6},
+      {"#[glossmark{\"x\"}] struct S;", "x", nullptr, "", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    std::optional<Display> d = read_message(parse_ok(c.source));
+    Parsed parsed = parse_ok(c.source);
+    Maybe<Display> d = read_message(parsed);
     if (c.value == nullptr) {
-      EXPECT_FALSE(d.has_value());
+      EXPECT_FALSE(d.has);
       continue;
     }
-    ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(syntax::string_literal_value(d->fmt.text), std::string(c.value));
+    ASSERT_TRUE(d.has);
+    EXPECT_EQ(value_of(d.value), c.value);
     if (c.written != nullptr) {
-      EXPECT_EQ(d->fmt.text, c.written);
+      EXPECT_EQ(str(d.value.fmt.view()), c.written);
     } else {
-      EXPECT_FALSE(syntax::is_raw_string_literal(d->fmt.text)) << d->fmt.text;
+      EXPECT_FALSE(syntax::is_raw_string_literal(d.value.fmt.view()))
+          << str(d.value.fmt.view());
     }
-    EXPECT_EQ(d->fmt.span, c.span);
-    EXPECT_EQ(syntax::to_source(d->args), c.args);
+    EXPECT_EQ(d.value.fmt_span, c.span);
+    EXPECT_EQ(source_of(d.value.args), c.args);
     // Each `,` at the literal, each name at the literal resolved at the
     // call site.
     std::vector<SpanId> expected;
-    for (std::size_t i = 0; i < d->args.size(); ++i) {
+    for (uint32_t i = 0; i < d.value.args.size(); ++i) {
       expected.push_back(i % 2 == 0 ? c.span
                                     : syntax::resolved_at_call_site(c.span));
     }
-    EXPECT_EQ(spans_text(syntax::spans_of(d->args)), spans_text(expected));
+    EXPECT_EQ(spans_text(testing::spans_of(d.value.args)),
+              spans_text(expected));
+  }
+}
+
+TEST(Attrs, ReadsMessagesThroughInvisibleGroups) {
+  // Spans in pre-order from 2: `#` 2, `[..]` 3, then the attribute's
+  // contents, an invisible group taking a number of its own.
+  struct Case {
+    const char* source;
+    const char* value;
+    SpanId span;
+  };
+  const Case cases[] = {
+      {"#[doc = __none__(\" x {a}\")] struct S;", "x {}", 7},
+      {"#[__none__(doc = \"x\")] struct S;", "x", 7},
+      {"#[__none__(glossmark(\"x\"))] struct S;", "x", 7},
+      {"#[glossmark(__none__(\"x\"))] struct S;", "x", 7},
+      {"#[glossmark(__none__(__none__(r\"x {0}\")))] struct S;", "x {}", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parsed parsed = testing::parse_invisible_ok(c.source);
+    Maybe<Display> d = read_message(parsed);
+    ASSERT_TRUE(d.has);
+    EXPECT_EQ(value_of(d.value), c.value);
+    EXPECT_EQ(d.value.fmt_span, c.span);
   }
 }
 
@@ -169,6 +212,7 @@ TEST(Attrs, MalformedMessageAttributesAbortWithExactMessage) {
       {"#[glossmark(42)]\nstruct S;", nullptr},
       {"#[glossmark()]\nstruct S;", nullptr},
       {"#[glossmark(b\"x\")]\nstruct S;", nullptr},
+      {"#[glossmark(\"x\"suffix)]\nstruct S;", nullptr},
       {"#[glossmark(42)]\n#[glossmark(\"ok\")]\nstruct S;", nullptr},
       {"/// a\n/// b\nstruct S;", kMultiLineAbort},
       {"#[doc = \"a\"]\n#[doc(hidden)]\nstruct S;", kMultiLineAbort},
@@ -179,22 +223,32 @@ TEST(Attrs, MalformedMessageAttributesAbortWithExactMessage) {
       {"#[doc = concat!(\"a\", \"b\")]\nstruct S;", "not implemented"},
       {"#[doc]\nstruct S;", "not implemented"},
       {"#[doc = b\"x\"]\nstruct S;", "not implemented"},
+      {"#[doc = \"\\q\"]\nstruct S;", "not implemented"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    syntax::DeriveInput input = parse_ok(c.source);
+    Parsed parsed = parse_ok(c.source);
+    ASSERT_TRUE(parsed.ok());
     std::string expected;
     if (c.message != nullptr) {
       expected = c.message;
     } else {
-      const syntax::TokenTree& list = input.attrs.at(0).list;
-      auto parsed =
-          syntax::parse_single_string_literal(list.children, list.span);
-      ASSERT_FALSE(parsed.ok());
-      ASSERT_FALSE(parsed.error().message.empty());
-      expected = kOverrideAbort + parsed.error().message;
+      const syntax::TokenBuffer& input = parsed.buffer();
+      const syntax::Attribute& attr =
+          parsed.value().attributes[parsed.value().attrs.begin];
+      ASSERT_NE(attr.list, syntax::kNoToken);
+      syntax::Result<uint32_t> literal = syntax::parse_single_string_literal(
+          input, syntax::Range{attr.list + 1, input.after(attr.list)},
+          input.span(attr.list));
+      ASSERT_FALSE(literal.ok());
+      ASSERT_FALSE(literal.error().message.empty());
+      expected = kOverrideAbort + str(literal.error().text().view());
     }
-    EXPECT_EQ(abort_message([&] { (void)read_message(input); }), expected);
+    EXPECT_EQ(
+        abort_message_of([&] {
+          (void)AttrsHelper::new_(own_attrs(parsed)).display(own_attrs(parsed));
+        }),
+        expected);
   }
 }
 
@@ -217,12 +271,13 @@ TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    std::optional<Display> d = read_message(parse_ok(c.source));
-    ASSERT_TRUE(d.has_value());
-    TokenStream out{syntax::TokenTree::ident("before", 42)};
-    d->emit_tokens(out);
-    EXPECT_EQ(syntax::to_source(out), c.emitted);
-    EXPECT_EQ(spans_text(syntax::spans_of(out)), c.spans);
+    Maybe<Display> d = read_message(parse_ok(c.source));
+    ASSERT_TRUE(d.has);
+    TokenStream out;
+    out.push_ident("before", 42);
+    d.value.emit_tokens(out);
+    EXPECT_EQ(source_of(out), c.emitted);
+    EXPECT_EQ(spans_text(testing::spans_of(out)), c.spans);
   }
 }
 
@@ -257,54 +312,64 @@ TEST(Attrs, VariantMessageFollowsEnumPrefixWhenMarked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    syntax::DeriveInput input = parse_ok(c.source);
-    const auto& variant = std::get<syntax::DataEnum>(input.data).variants;
-    ASSERT_EQ(variant.size(), 1u);
-    const std::vector<syntax::Attribute>& variant_attrs =
-        variant.pairs[0].value.attrs;
-    AttrsHelper helper = AttrsHelper::new_(input.attrs);
-    std::optional<VariantDisplay> messages;
-    std::string aborted = abort_message([&] {
-      auto result = helper.display_with_input(input.attrs, variant_attrs);
+    Parsed parsed = parse_ok(c.source);
+    ASSERT_TRUE(parsed.ok());
+    AttrsHelper helper = AttrsHelper::new_(own_attrs(parsed));
+    Maybe<VariantDisplay> messages;
+    std::string aborted = abort_message_of([&] {
+      auto result = helper.display_with_input(own_attrs(parsed),
+                                              only_variant_attrs(parsed));
       ASSERT_TRUE(result.ok());
-      messages = std::move(result).value();
+      messages = syntax::moved(result.value());
     });
     EXPECT_EQ(aborted, c.abort != nullptr ? c.abort : "<no abort>");
     if (c.emitted == nullptr) {
-      EXPECT_FALSE(messages.has_value());
+      EXPECT_FALSE(messages.has);
       continue;
     }
-    ASSERT_TRUE(messages.has_value());
+    ASSERT_TRUE(messages.has);
     TokenStream out;
-    messages->emit_tokens(out);
-    EXPECT_EQ(syntax::to_source(out), c.emitted);
+    messages.value.emit_tokens(out);
+    EXPECT_EQ(source_of(out), c.emitted);
   }
 }
 
 TEST(Attrs, PrefixedVariantCallsKeepSourceSpansOfBothMessages) {
-  syntax::DeriveInput input = parse_ok(
+  Parsed parsed = parse_ok(
       "#[prefix_enum_doc_attributes]\n#[glossmark(\"Override {0}\")]\n"
       "enum E { #[glossmark(\"v\")] A(u8) }");
-  const auto& variant = std::get<syntax::DataEnum>(input.data).variants;
+  ASSERT_TRUE(parsed.ok());
   auto result =
-      AttrsHelper::new_(input.attrs)
-          .display_with_input(input.attrs, variant.pairs[0].value.attrs);
+      AttrsHelper::new_(own_attrs(parsed))
+          .display_with_input(own_attrs(parsed), only_variant_attrs(parsed));
   ASSERT_TRUE(result.ok());
-  ASSERT_TRUE(result.value().has_value());
+  ASSERT_TRUE(result.value().has);
   TokenStream out;
-  result.value()->emit_tokens(out);
-  EXPECT_EQ(syntax::to_source(out),
+  result.value().value.emit_tokens(out);
+  EXPECT_EQ(source_of(out),
             R"(write ! (formatter , "Override {}" , _0) ? ; )"
             R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))");
   // The override literals sit at 9 (enum) and 17 (variant), and `_0` at the
   // enum's literal resolved at the call site; `formatter` is at the mixed
   // site, every other made token at the call site.
-  EXPECT_EQ(spans_text(syntax::spans_of(out)),
+  EXPECT_EQ(spans_text(testing::spans_of(out)),
             "0 0 0 1 0 9 9 9@call "  //
             "0 0 "                   //
             "0 0 0 1 0 0 "           //
             "0 0 "                   //
             "0 0 0 1 0 17");
+}
+
+TEST(Attrs, ShorthandErrorsPassThroughUnchanged) {
+  // `#` 2, `[..]` 3, `glossmark` 4, `(..)` 5, the literal 6.
+  Parsed parsed = parse_ok("#[glossmark(\"{self}\")] struct S;");
+  ASSERT_TRUE(parsed.ok());
+  syntax::Result<Maybe<Display>> result =
+      AttrsHelper::new_(own_attrs(parsed)).display(own_attrs(parsed));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(str(result.error().text().view()).rfind("`{self}`", 0), 0u);
+  EXPECT_EQ(result.error().start, 6u);
+  EXPECT_EQ(result.error().end, 6u);
 }
 
 TEST(DocText, CleansEveryLineThenTheWhole) {
@@ -335,7 +400,9 @@ TEST(DocText, CleansEveryLineThenTheWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(clean_doc_text(c.input), c.cleaned);
+    syntax::Text cleaned;
+    clean_doc_text(testing::as_str(c.input), cleaned);
+    EXPECT_EQ(str(cleaned.view()), c.cleaned);
   }
 }
 

@@ -2,113 +2,247 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "glossmark/engine.h"
-#include "syntax/token.h"
-#include "syntax/wire.h"
+#include "syntax/tokens.h"
 #include "test_util.h"
 
 namespace glossmark {
 namespace {
 
-using syntax::TokenStream;
+using syntax::resolved_at_call_site;
+using syntax::SpanId;
+using testing::Site;
 
-// Sends `source` through glossmark_v1_derive and decodes the answer.
+// What glossmark_v1_derive answered, copied out before the answer is freed.
 struct EntryAnswer {
   bool aborted = false;
   std::string message;
-  TokenStream tokens;
+  tree::TokenStream tokens;
+  std::vector<SpanId> spans;
 };
 
-EntryAnswer call_entry(const TokenStream& input) {
-  syntax::WireStream wire = syntax::encode(input);
-  glossmark_result result =
-      glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
-                          wire.text.data(), wire.text.size());
+EntryAnswer call_entry(const glossmark_token* records, size_t count,
+                       const char* text, size_t text_len,
+                       Site site = Site::here()) {
+  glossmark_result result = glossmark_v1_derive(records, count, text, text_len);
   EntryAnswer answer;
   if (result.status == GLOSSMARK_STATUS_ABORT) {
     answer.aborted = true;
     answer.message.assign(result.text, result.text_len);
+    if (result.token_count != 0) {
+      ADD_FAILURE_AT(site.file, site.line) << "an abort with tokens";
+    }
   } else {
-    auto decoded = syntax::decode(result.tokens, result.token_count,
-                                  result.text, result.text_len);
-    EXPECT_TRUE(decoded.ok());
-    if (decoded.ok()) answer.tokens = std::move(decoded).value();
+    if (result.status != GLOSSMARK_STATUS_TOKENS) {
+      ADD_FAILURE_AT(site.file, site.line) << "status " << result.status;
+    }
+    syntax::TokenBuffer buffer{
+        result.tokens, static_cast<uint32_t>(result.token_count), result.text,
+        static_cast<uint32_t>(result.text_len)};
+    // The answer is as well formed as the bridge's input must be.
+    const std::string malformed = testing::abort_message_of(
+        [&] { syntax::validate_token_buffer(buffer); });
+    if (malformed != "<no abort>") {
+      ADD_FAILURE_AT(site.file, site.line) << malformed;
+    }
+    answer.tokens = testing::tree_of(buffer, site);
+    for (uint32_t i = 0; i < buffer.size; ++i) {
+      answer.spans.push_back(buffer.span(i));
+    }
   }
   glossmark_v1_free(&result);
-  EXPECT_EQ(result.owner, nullptr);
+  if (result.owner != nullptr || result.tokens != nullptr ||
+      result.text != nullptr) {
+    ADD_FAILURE_AT(site.file, site.line) << "free left the result set";
+  }
   return answer;
 }
 
+EntryAnswer call_entry(const testing::Input& input, Site site = Site::here()) {
+  return call_entry(input.records().data(), input.records().size(),
+                    input.text().data(), input.text().size(), site);
+}
+
 // The spans of every identifier `text` in `tokens`, in pre-order.
-void collect_ident_spans(const TokenStream& tokens, const std::string& text,
-                         std::vector<syntax::SpanId>& out) {
-  for (const syntax::TokenTree& token : tokens) {
+void collect_ident_spans(const tree::TokenStream& tokens,
+                         const std::string& text, std::vector<SpanId>& out) {
+  for (const tree::TokenTree& token : tokens) {
     if (token.is_ident() && token.text == text) out.push_back(token.span);
     if (token.is_group()) collect_ident_spans(token.children, text, out);
   }
 }
 
-std::vector<syntax::SpanId> spans_of_ident(const TokenStream& tokens,
-                                           const std::string& text) {
-  std::vector<syntax::SpanId> out;
+std::vector<SpanId> spans_of_ident(const tree::TokenStream& tokens,
+                                   const std::string& text) {
+  std::vector<SpanId> out;
   collect_ident_spans(tokens, text, out);
   return out;
 }
 
 TEST(Entry, UnionBecomesACompileErrorFromFirstTokenToLast) {
-  TokenStream input = testing::lex_ok("#[repr(C)] union U { a: u32, b: f32 }");
-  const syntax::SpanId first = input.front().span;
-  const syntax::SpanId last = input.back().span;
+  tree::TokenStream tokens =
+      testing::lex_ok("#[repr(C)] union U { a: u32, b: f32 }");
+  const SpanId first = tokens.front().span;
+  const SpanId last = tokens.back().span;
+  testing::Input input(tokens);
   EntryAnswer answer = call_entry(input);
-  ASSERT_FALSE(answer.aborted);
-  EXPECT_EQ(syntax::to_source(answer.tokens),
+  ASSERT_FALSE(answer.aborted) << answer.message;
+  EXPECT_EQ(tree::to_source(answer.tokens),
             ":: core :: compile_error ! { \"Unions are not supported\" }");
-  std::vector<syntax::SpanId> spans = syntax::spans_of(answer.tokens);
-  ASSERT_EQ(spans.size(), 9u);
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(spans[i], first) << i;
-  EXPECT_EQ(spans[7], last);  // the brace group
-  EXPECT_EQ(spans[8], last);  // its literal
+  // The path at the start, the braces and the literal at the end, all
+  // resolving names at the call site, where `::core` is the core crate.
+  const SpanId at_start = resolved_at_call_site(first);
+  const SpanId at_end = resolved_at_call_site(last);
+  EXPECT_EQ(answer.spans, (std::vector<SpanId>{at_start, at_start, at_start,
+                                               at_start, at_start, at_start,
+                                               at_start, at_end, at_end}));
 }
 
 TEST(Entry, ParseErrorsBecomeCompileErrorsAtTheOffendingToken) {
-  TokenStream input = testing::lex_ok("struct S { a: u8 } extra");
+  struct Case {
+    const char* source;
+    const char* message;
+    SpanId span;
+  };
+  const Case cases[] = {
+      // `struct` 2, `S` 3, `{..}` 4, `a` 5, `:` 6, `u8` 7, `extra` 8.
+      {"struct S { a: u8 } extra", "unexpected token after the definition", 8},
+      {"", "unexpected end of input, expected `struct`, `enum` or `union`",
+       syntax::kCallSite},
+      {"fn f() {}", "expected `struct`, `enum` or `union`", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    testing::Input input(testing::lex_ok(c.source));
+    EntryAnswer answer = call_entry(input);
+    ASSERT_FALSE(answer.aborted) << answer.message;
+    EXPECT_EQ(
+        tree::to_source(answer.tokens),
+        std::string(":: core :: compile_error ! { \"") + c.message + "\" }");
+    EXPECT_EQ(answer.spans,
+              std::vector<SpanId>(9, resolved_at_call_site(c.span)));
+  }
+}
+
+TEST(Entry, DeriveErrorsBecomeCompileErrorsOverTheirRange) {
+  // `enum` 2, `E` 3, `{..}` 4: a missing message over the whole enum.
+  testing::Input input(testing::lex_ok("enum E { A }"));
   EntryAnswer answer = call_entry(input);
-  ASSERT_FALSE(answer.aborted);
-  ASSERT_FALSE(answer.tokens.empty());
-  EXPECT_EQ(answer.tokens[2].text, "core");
-  EXPECT_EQ(answer.tokens.front().span, input.back().span);
+  ASSERT_FALSE(answer.aborted) << answer.message;
+  EXPECT_EQ(tree::to_source(answer.tokens),
+            ":: core :: compile_error ! { \"Missing doc comments\" }");
+  ASSERT_EQ(answer.spans.size(), 9u);
+  EXPECT_EQ(answer.spans.front(), resolved_at_call_site(2));
+  EXPECT_EQ(answer.spans.back(), resolved_at_call_site(4));
 }
 
 TEST(Entry, CopiedTokensKeepTheirInputSpans) {
-  TokenStream input = testing::lex_ok("/// hi {a}\nstruct Named { a: u8 }");
+  tree::TokenStream tokens =
+      testing::lex_ok("/// hi {a}\nstruct Named { a: u8 }");
   // `#`, the doc attribute's brackets, `struct`, the name, the field group.
-  ASSERT_EQ(input.size(), 5u);
-  const syntax::SpanId name_span = input[3].span;
-  const syntax::SpanId field_span = input[4].children[0].span;
+  ASSERT_EQ(tokens.size(), 5u);
+  const SpanId name_span = tokens[3].span;
+  const SpanId field_span = tokens[4].children[0].span;
+  const SpanId literal_span = tokens[1].children[2].span;
+  ASSERT_EQ(tokens[1].children[2].text, "r\" hi {a}\"");
+  testing::Input input(tokens);
   EntryAnswer answer = call_entry(input);
   ASSERT_FALSE(answer.aborted) << answer.message;
-  std::string text = syntax::to_source(answer.tokens);
+  std::string text = tree::to_source(answer.tokens);
   EXPECT_NE(text.find("for Named"), std::string::npos) << text;
-  std::vector<syntax::SpanId> spans = syntax::spans_of(answer.tokens);
-  EXPECT_NE(std::find(spans.begin(), spans.end(), name_span), spans.end());
+  EXPECT_NE(std::find(answer.spans.begin(), answer.spans.end(), name_span),
+            answer.spans.end());
   // The field's binding and the message's argument both come back resolved
   // at the call site, at the field's and the doc literal's locations.
-  const syntax::SpanId literal_span = input[1].children[2].span;
-  ASSERT_EQ(input[1].children[2].text, "r\" hi {a}\"");
   EXPECT_EQ(spans_of_ident(answer.tokens, "a"),
-            (std::vector<syntax::SpanId>{
-                syntax::resolved_at_call_site(field_span),
-                syntax::resolved_at_call_site(literal_span)}));
-  EXPECT_EQ(std::find(spans.begin(), spans.end(), field_span), spans.end());
+            (std::vector<SpanId>{resolved_at_call_site(field_span),
+                                 resolved_at_call_site(literal_span)}));
+  EXPECT_EQ(std::find(answer.spans.begin(), answer.spans.end(), field_span),
+            answer.spans.end());
+}
+
+TEST(Entry, CallsShareNothing) {
+  testing::Input input(testing::lex_ok("/// {0}\nstruct S<T>(T);"));
+  EntryAnswer first = call_entry(input);
+  EntryAnswer second = call_entry(input);
+  ASSERT_FALSE(first.aborted) << first.message;
+  EXPECT_EQ(tree::to_source(first.tokens), tree::to_source(second.tokens));
+  EXPECT_EQ(first.spans, second.spans);
 }
 
 TEST(Entry, AbortsComeBackAsMessagesNotCrashes) {
-  TokenStream input = testing::lex_ok("/// one\n/// two\nstruct S;");
-  EntryAnswer answer = call_entry(input);
+  struct Case {
+    const char* source;
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"/// one\n/// two\nstruct S;", "Multi-line comments are disabled"},
+      {"#[glossmark(1)]\nstruct S;",
+       "#[glossmark(\"foo\")] must contain string arguments: expected string "
+       "literal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    testing::Input input(testing::lex_ok(c.source));
+    EntryAnswer answer = call_entry(input);
+    ASSERT_TRUE(answer.aborted);
+    EXPECT_EQ(answer.message.rfind(c.message_start, 0), 0u) << answer.message;
+  }
+}
+
+TEST(Entry, MalformedInputAbortsWithoutReadingPastIt) {
+  const std::string text = "abc";
+  glossmark_token group_past_end{};
+  group_past_end.kind = GLOSSMARK_TOKEN_GROUP;
+  group_past_end.group_len = 5;
+  EntryAnswer answer = call_entry(&group_past_end, 1, text.data(), text.size());
   ASSERT_TRUE(answer.aborted);
-  EXPECT_EQ(answer.message.rfind("Multi-line comments are disabled", 0), 0u);
+  EXPECT_EQ(answer.message,
+            "glossmark: malformed token stream: group overruns its parent");
+
+  glossmark_token ident{};
+  ident.kind = GLOSSMARK_TOKEN_IDENT;
+  ident.text_len = 3;
+  answer = call_entry(&ident, 1, nullptr, 3);
+  ASSERT_TRUE(answer.aborted);
+  EXPECT_EQ(answer.message, "glossmark: malformed token stream: no text");
+
+  // Counts that span numbers or text offsets cannot address are refused
+  // before anything is read.
+  answer = call_entry(nullptr, size_t{GLOSSMARK_SPAN_RESOLVED_AT_CALL_SITE},
+                      nullptr, 0);
+  ASSERT_TRUE(answer.aborted);
+  EXPECT_EQ(answer.message, "glossmark: derive input too large");
+  answer = call_entry(nullptr, 0, nullptr, size_t{UINT32_MAX} + 1);
+  ASSERT_TRUE(answer.aborted);
+  EXPECT_EQ(answer.message, "glossmark: derive input too large");
+}
+
+TEST(Entry, FreeIsSafeOnAZeroedResultAndLeavesItZeroed) {
+  glossmark_result zeroed{};
+  glossmark_v1_free(&zeroed);
+  EXPECT_EQ(zeroed.status, 0u);
+  EXPECT_EQ(zeroed.tokens, nullptr);
+  EXPECT_EQ(zeroed.token_count, 0u);
+  EXPECT_EQ(zeroed.text, nullptr);
+  EXPECT_EQ(zeroed.text_len, 0u);
+  EXPECT_EQ(zeroed.owner, nullptr);
+  glossmark_v1_free(nullptr);
+
+  // Freed twice: the first call zeroes it, so the second frees nothing.
+  testing::Input input(testing::lex_ok("/// m\nstruct S;"));
+  glossmark_result result =
+      glossmark_v1_derive(input.records().data(), input.records().size(),
+                          input.text().data(), input.text().size());
+  EXPECT_NE(result.owner, nullptr);
+  glossmark_v1_free(&result);
+  EXPECT_EQ(result.owner, nullptr);
+  EXPECT_EQ(result.token_count, 0u);
+  glossmark_v1_free(&result);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "syntax/error.h"
-#include "syntax/token.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 #include "test_util.h"
 
 namespace glossmark {
@@ -19,14 +21,12 @@ namespace {
 
 using syntax::SpanId;
 using syntax::TokenStream;
-using syntax::TokenTree;
-using testing::lex_ok;
+using testing::canonical;
 using testing::parse_ok;
-
-// Rust source in the canonical spacing of generated tokens.
-std::string canonical(const std::string& rust) {
-  return syntax::to_source(lex_ok(rust));
-}
+using testing::Parsed;
+using testing::Site;
+using testing::source_of;
+using testing::spanned;
 
 // An implementation of `Display` in canonical spacing: `header` is
 // everything ahead of its braces, `body` the inside of `fmt`.
@@ -37,83 +37,71 @@ std::string implementation(const std::string& header, const std::string& body) {
                    body + " } }");
 }
 
-void write_spanned(const TokenStream& tokens, std::string& out);
-
-// `@N` for span N, `@N@call` for N's location resolved at the call site.
-std::string span_suffix(SpanId span) {
-  if (span == syntax::kCallSite) return "";
-  const bool at_call = (span & syntax::kResolvedAtCallSite) != 0;
-  return "@" + std::to_string(span & ~syntax::kResolvedAtCallSite) +
-         (at_call ? "@call" : "");
-}
-
-void write_spanned(const TokenTree& token, std::string& out) {
-  const std::string at = span_suffix(token.span);
-  if (!token.is_group()) {
-    out += (token.raw ? "r#" : "") + token.text + at;
-    return;
+// The derive's whole output for the definition `parsed`; an error fails the
+// calling test and gives nothing.
+TokenStream derive_ok(const Parsed& parsed, Site site = Site::here()) {
+  TokenStream out;
+  if (!parsed.ok()) return out;
+  syntax::Status status = derive(parsed.value(), out);
+  if (!status.ok()) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << "derive failed: " << testing::str(status.error().text().view());
+    return TokenStream();
   }
-  static constexpr const char* kOpen[] = {"(", "{", "[", "<<"};
-  static constexpr const char* kClose[] = {")", "}", "]", ">>"};
-  const auto d = static_cast<std::size_t>(token.delimiter);
-  out += kOpen[d] + at;
-  if (!token.children.empty()) {
-    out += ' ';
-    write_spanned(token.children, out);
-  }
-  out += ' ';
-  out += kClose[d];
-}
-
-void write_spanned(const TokenStream& tokens, std::string& out) {
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (i > 0) out += ' ';
-    write_spanned(tokens[i], out);
-  }
-}
-
-// Every token separated by one space, each followed by its span suffix
-// unless it carries the call site; a group's span follows its opening
-// delimiter.
-std::string spanned(const TokenStream& tokens) {
-  std::string out;
-  write_spanned(tokens, out);
   return out;
 }
 
-TokenStream derive_ok(const std::string& source) {
-  syntax::Result<TokenStream> result = derive(parse_ok(source));
-  if (!result.ok()) {
-    ADD_FAILURE() << "derive failed: " << result.error().message;
-    return {};
-  }
-  return std::move(result).value();
+TokenStream derive_ok(const std::string& source, Site site = Site::here()) {
+  return derive_ok(parse_ok(source, site), site);
 }
+
+// The derive's error for `source`; success fails the calling test.
+syntax::Error derive_error(const std::string& source,
+                           Site site = Site::here()) {
+  Parsed parsed = parse_ok(source, site);
+  if (!parsed.ok()) return syntax::Error();
+  TokenStream out;
+  syntax::Status status = derive(parsed.value(), out);
+  if (status.ok()) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << "derive succeeded: " << source_of(out, site);
+    return syntax::Error();
+  }
+  if (!out.empty()) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << "an error appended tokens: " << source_of(out, site);
+  }
+  return syntax::moved(status.error());
+}
+
+// Index of the wrapper's brace group: `#`, `[..]`, `const`, `_`, `:`,
+// `()`, `=`, then the braces.
+constexpr uint32_t kWrapperBodyPosition = 7;
 
 // The implementation alone, without the wrapper around it.
-TokenStream implementation_ok(const std::string& source) {
-  TokenStream out = derive_ok(source);
-  if (out.size() != 9 || !out[7].is_group(syntax::Delimiter::kBrace)) {
-    ADD_FAILURE() << "no output wrapper: " << syntax::to_source(out);
-    return {};
+TokenStream implementation_ok(const std::string& source,
+                              Site site = Site::here()) {
+  TokenStream out = derive_ok(source, site);
+  syntax::TokenBuffer view = out.view();
+  uint32_t index = 0;
+  uint32_t position = 0;
+  for (; index < view.size && position < kWrapperBodyPosition; ++position) {
+    index = view.after(index);
   }
-  return out[7].children;
-}
-
-std::string abort_message_of(const std::string& source) {
-  syntax::DeriveInput input = parse_ok(source);
-  try {
-    syntax::Result<TokenStream> result = derive(input);
-    return result.ok() ? "no abort: " + syntax::to_source(result.value())
-                       : "no abort: " + result.error().message;
-  } catch (const syntax::Abort& abort) {
-    return abort.message();
+  if (index >= view.size || !view.is_group(index, syntax::Delimiter::kBrace) ||
+      view.after(view.after(index)) != view.size) {
+    ADD_FAILURE_AT(site.file, site.line)
+        << "no output wrapper: " << source_of(out, site);
+    return TokenStream();
   }
+  TokenStream inside;
+  inside.copy(view, index + 1, view.after(index));
+  return inside;
 }
 
 constexpr const char* kEmptyWrapper =
     "# [allow (non_upper_case_globals , unused_attributes , "
-    "unused_qualifications)] const _ : () = {} ;";
+    "unused_qualifications , deprecated)] const _ : () = {} ;";
 
 TEST(Derive, RefusesUnionsOverTheWholeDefinition) {
   struct Case {
@@ -128,11 +116,10 @@ TEST(Derive, RefusesUnionsOverTheWholeDefinition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    syntax::Result<TokenStream> result = derive(parse_ok(c.source));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, "Unions are not supported");
-    EXPECT_EQ(result.error().start, c.start);
-    EXPECT_EQ(result.error().end, c.end);
+    syntax::Error error = derive_error(c.source);
+    EXPECT_EQ(testing::str(error.text().view()), "Unions are not supported");
+    EXPECT_EQ(error.start, c.start);
+    EXPECT_EQ(error.end, c.end);
   }
 }
 
@@ -145,27 +132,41 @@ TEST(Derive, StructWithoutMessageGetsTheEmptyWrapper) {
   for (const char* source : sources) {
     SCOPED_TRACE(source);
     TokenStream out = derive_ok(source);
-    EXPECT_EQ(syntax::to_source(out), kEmptyWrapper);
-    for (SpanId span : syntax::spans_of(out)) EXPECT_EQ(span, 0u);
+    EXPECT_EQ(source_of(out), kEmptyWrapper);
+    for (SpanId span : testing::spans_of(out)) EXPECT_EQ(span, 0u);
   }
 }
 
 TEST(Derive, WrapsTheImplementationAtTheCallSite) {
   const std::string source = "/// Hi\nstruct S;";
-  syntax::DeriveInput input = parse_ok(source);
-  syntax::Result<TokenStream> implementation =
-      impl_struct(input, std::get<syntax::DataStruct>(input.data));
-  ASSERT_TRUE(implementation.ok());
-  ASSERT_FALSE(implementation.value().empty());
+  Parsed parsed = parse_ok(source);
+  ASSERT_TRUE(parsed.ok());
+  TokenStream implementation;
+  ASSERT_TRUE(impl_struct(parsed.value(), implementation).ok());
+  ASSERT_FALSE(implementation.empty());
 
-  TokenStream out = derive_ok(source);
-  ASSERT_EQ(out.size(), 9u);
-  EXPECT_EQ(spanned(out[7].children), spanned(implementation.value()));
-  out[7].children.clear();
-  EXPECT_EQ(syntax::to_source(out), kEmptyWrapper);
-  for (SpanId span : syntax::spans_of(out)) EXPECT_EQ(span, 0u);
+  EXPECT_EQ(spanned(implementation_ok(source)), spanned(implementation));
+  // The wrapper around it: every token at the call site.
+  TokenStream out = derive_ok(parsed);
+  std::string printed = source_of(out);
+  const std::string inside = source_of(implementation);
+  ASSERT_NE(printed.find(inside), std::string::npos) << printed;
+  printed.replace(printed.find(inside) - 1, inside.size() + 2, "");
+  EXPECT_EQ(printed, kEmptyWrapper);
+  // Every wrapper token at the call site, the implementation's as they were.
+  std::vector<SpanId> spans = testing::spans_of(out);
+  ASSERT_GT(spans.size(), implementation.size());
+  const std::size_t ahead = spans.size() - implementation.size() - 1;
+  for (std::size_t i = 0; i < ahead; ++i) EXPECT_EQ(spans[i], 0u) << i;
+  EXPECT_EQ(spans.back(), 0u);
+  EXPECT_EQ(std::vector<SpanId>(spans.begin() + static_cast<long>(ahead),
+                                spans.end() - 1),
+            testing::spans_of(implementation));
 }
 
+// Each NAME.rs in the data directory expands, through the C entry, to
+// exactly NAME.expanded. With GLOSSMARK_UPDATE_GOLDEN=1 in the environment
+// of this run the expected files are rewritten instead, for review.
 TEST(Derive, MatchesTheGoldenExpansions) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(GLOSSMARK_TEST_DATA_DIR) / "expand";
@@ -184,23 +185,35 @@ TEST(Derive, MatchesTheGoldenExpansions) {
     std::ifstream source_file(source_path);
     std::stringstream source;
     source << source_file.rdbuf();
-    syntax::Result<TokenStream> result = derive(parse_ok(source.str()));
-    const std::string actual =
-        (result.ok()
-             ? syntax::to_source(result.value())
-             : syntax::to_source(syntax::to_compile_error(result.error()))) +
-        "\n";
+    testing::Input input(testing::lex_ok(source.str()));
+    glossmark_result result =
+        glossmark_v1_derive(input.records().data(), input.records().size(),
+                            input.text().data(), input.text().size());
+    std::string actual;
+    if (result.status == GLOSSMARK_STATUS_ABORT) {
+      actual = "abort: " + std::string(result.text, result.text_len);
+    } else {
+      syntax::TokenBuffer answer{
+          result.tokens, static_cast<uint32_t>(result.token_count), result.text,
+          static_cast<uint32_t>(result.text_len)};
+      actual = tree::to_source(testing::tree_of(answer));
+    }
+    actual += "\n";
+    glossmark_v1_free(&result);
 
     fs::path expanded_path = source_path;
     expanded_path.replace_extension(".expanded");
+    std::ifstream expanded_file(expanded_path);
+    std::stringstream expected;
+    if (expanded_file.good()) expected << expanded_file.rdbuf();
     if (update) {
-      std::ofstream(expanded_path) << actual;
+      if (actual != expected.str()) {
+        std::ofstream(expanded_path) << actual;
+        std::cerr << "rewrote " << expanded_path << "\n";
+      }
       continue;
     }
-    std::ifstream expanded_file(expanded_path);
     ASSERT_TRUE(expanded_file.good()) << "missing " << expanded_path;
-    std::stringstream expected;
-    expected << expanded_file.rdbuf();
     EXPECT_EQ(actual, expected.str());
   }
 }
@@ -235,6 +248,13 @@ TEST(StructExpansion, BindsEveryFieldBeforeTheWriteCall) {
       {"/// Kind\nstruct S { r#type: u8 }", kStructHeader,
        "#[allow(unused_variables)] let Self { r#type } = self; "
        "write!(formatter, \"Kind\")"},
+      // Words that are keywords in the derive's edition but plain names in
+      // an older one are bound raw, and the shorthand names them raw too.
+      {"/// {dyn} {async} {r#type}\nstruct S { dyn: u8, async: u8, "
+       "r#type: u8, try: u8 }",
+       kStructHeader,
+       "#[allow(unused_variables)] let Self { r#dyn, r#async, r#type, r#try } "
+       "= self; write!(formatter, \"{} {} {}\", r#dyn, r#async, r#type)"},
       {"/// {0}\nstruct W<'a, T: 'a, U = u8>(&'a T, U);",
        "impl<'a, T: 'a, U> ::core::fmt::Display for W<'a, T, U> "
        "where T: ::core::fmt::Display, U: ::core::fmt::Display",
@@ -244,12 +264,115 @@ TEST(StructExpansion, BindsEveryFieldBeforeTheWriteCall) {
        "impl<T: Debug, U> ::core::fmt::Display for S<T, U> where U: Clone",
        "#[allow(unused_variables)] let Self { t, u } = self; "
        "write!(formatter, \"x\")"},
+      // A default value is not part of the pattern.
+      {"/// {a}\nstruct S { a: u8 = 1, b: Vec<u8> = Vec::new() }",
+       kStructHeader,
+       "#[allow(unused_variables)] let Self { a, b } = self; "
+       "write!(formatter, \"{}\", a)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(syntax::to_source(implementation_ok(c.source)),
+    EXPECT_EQ(source_of(implementation_ok(c.source)),
               implementation(c.header, c.body));
   }
+}
+
+TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
+  // The impl side keeps attributes and bounds, drops defaults and puts
+  // lifetimes first; the type side names the parameters only.
+  struct Case {
+    const char* definition;  // after `/// m\nstruct S`
+    const char* header;
+  };
+  const Case cases[] = {
+      {"<'a, T: Clone + 'a = u8, const N: usize = 3, 'b>(&'a T);",
+       "impl<'a, 'b, T: Clone + 'a, const N: usize> ::core::fmt::Display "
+       "for S<'a, 'b, T, N>"},
+      {"<#[cfg(x)] T: ?Sized, #[a] 'a: 'b +,>(&'a T);",
+       "impl< #[a] 'a: 'b +, #[cfg(x)] T: ?Sized> ::core::fmt::Display "
+       "for S<'a, T>"},
+      {"<T: for<'x> Fn(&'x u8) -> u8, U:, V = Vec<T>>(T, U, V);",
+       "impl<T: for<'x> Fn(&'x u8) -> u8, U:, V> ::core::fmt::Display "
+       "for S<T, U, V> where U: ::core::fmt::Display, "
+       "V: ::core::fmt::Display"},
+      {"<const N: usize = { 1 + 2 }, T: Tr>;",
+       "impl<const N: usize, T: Tr> ::core::fmt::Display for S<N, T>"},
+      {"<>;", kStructHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition);
+    std::string source = std::string("/// m\nstruct S") + c.definition;
+    std::string out = source_of(implementation_ok(source));
+    std::string header = canonical(c.header);
+    EXPECT_EQ(out.substr(0, out.find(" { fn fmt")), header);
+  }
+}
+
+TEST(StructExpansion, CopiesInvisibleGroupsWhole) {
+  // Fragments of a macro_rules! expansion: the names, parameters and
+  // bounds come in invisible groups, which the output keeps around the
+  // same tokens.
+  Parsed parsed = testing::parse_invisible_ok(
+      "#[doc = __none__(\"{a}\")] __none__(pub) struct __none__(S)<"
+      "__none__('a), __none__(T): __none__(Clone), U: __none__('a)> "
+      "where __none__(U): __none__(Copy) { __none__(a): __none__(&'a T), "
+      "b: U }");
+  TokenStream out = derive_ok(parsed);
+  EXPECT_EQ(
+      source_of(out),
+      std::string(kEmptyWrapper)
+          .replace(
+              std::string(kEmptyWrapper).find("{}"), 2,
+              "{ " +
+                  implementation(
+                      "impl<'a, T: Clone, U: 'a> ::core::fmt::Display for "
+                      "S<'a, T, U> where U: Copy",
+                      "#[allow(unused_variables)] let Self { a, b } = self; "
+                      "write!(formatter, \"{}\", a)") +
+                  " }"));
+  const std::string with_groups = spanned(out);
+  // `#` 2, `[..]` 3, `doc` 4, `=` 5, group 6, literal 7, group 8, `pub` 9,
+  // `struct` 10, group 11, `S` 12, `<` 13, then the parameters.
+  EXPECT_NE(with_groups.find("impl <@13 <<@14 '@15 a@16 >> , <<@18 T@19 >> "
+                             ":@20 <<@21 Clone@22 >> , U@24 :@25 <<@26 '@27 "
+                             "a@28 >> >@29 : : core"),
+            std::string::npos)
+      << with_groups;
+  EXPECT_NE(with_groups.find("for S@12 <@13 <<@14 '@15 a@16 >> , T@19 , U@24 "
+                             ">@29 where@30 <<@31 U@32 >> :@33 <<@34 Copy@35 "
+                             ">> { fn"),
+            std::string::npos)
+      << with_groups;
+}
+
+TEST(StructExpansion, SplitGenericsReuseTheAnglesAndAddCommasAtCallSite) {
+  // `/// m` 2, struct 3, S 4, < 5, ' 6, a 7, `,` 8, T 9, : 10, Clone 11,
+  // + 12, ' 13, a 14, = 15, u8 16, `,` 17, const 18, N 19, : 20, usize 21,
+  // = 22, 3 23, `,` 24, ' 25, b 26, > 27, (..) 28.
+  std::string out = spanned(implementation_ok(
+      "/// m\nstruct S<'a, T: Clone + 'a = u8, const N: usize = 3, 'b>(T);"));
+  EXPECT_EQ(out.substr(0, out.find(" : : core")),
+            "impl <@5 '@6 a@7 , '@25 b@26 , T@9 :@10 Clone@11 +@12 '@13 a@14 "
+            ", const@18 N@19 :@20 usize@21 >@27");
+  EXPECT_NE(out.find("for S@4 <@5 '@6 a@7 , '@25 b@26 , T@9 , N@19 >@27 {"),
+            std::string::npos)
+      << out;
+}
+
+TEST(StructExpansion, CopiedAnglesStandAlone) {
+  // In the source `<` is joint before the lifetime's quote and `>` before
+  // `;`; copied into the header, they must not glue onto the `::` or the
+  // braces that the derive puts after them.
+  TokenStream out = implementation_ok("/// m\nstruct S<'a>;");
+  syntax::TokenBuffer view = out.view();
+  uint32_t angles = 0;
+  for (uint32_t i = 0; i < view.size; i = view.after(i)) {
+    if (view.is_punct(i, '<') || view.is_punct(i, '>')) {
+      ++angles;
+      EXPECT_FALSE(view.is_joint(i)) << "angle at " << i;
+    }
+  }
+  EXPECT_EQ(angles, 4u);
 }
 
 TEST(StructExpansion, FrameTokensCarryTheCallSiteButTheFormatter) {
@@ -282,12 +405,45 @@ TEST(StructExpansion, BindingsAndArgumentsKeepTheirLocations) {
       {"/// {formatter}\nstruct S { formatter: u8 }",
        "let Self { formatter@6@call } = self ; write ! ( formatter@1 , "
        "\"{}\"@2 ,@2 formatter@2@call ) } }"},
+      // A keyword binding made raw keeps the field's location.
+      {"/// {dyn}\nstruct S { dyn: u8 }",
+       "let Self { r#dyn@6@call } = self ; write ! ( formatter@1 , \"{}\"@2 "
+       ",@2 r#dyn@2@call ) } }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string out = spanned(implementation_ok(c.source));
     EXPECT_NE(out.find(c.fragment), std::string::npos) << out;
   }
+}
+
+TEST(StructExpansion, SelfWithDisplayIsAnErrorAtTheMessage) {
+  struct Case {
+    const char* source;
+    SpanId span;  // the message literal
+  };
+  const Case cases[] = {
+      // `/// ..` 2.
+      {"/// I am {self}\nstruct S;", 2},
+      {"/// {self:>8}\nstruct S(u8);", 2},
+      // `#` 2, `[..]` 3, `glossmark` 4, `(..)` 5, the literal 6.
+      {"#[glossmark(\"{0} {self}\")]\nstruct S(u8);", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    syntax::Error error = derive_error(c.source);
+    EXPECT_EQ(
+        testing::str(error.text().view()).rfind("`{self}` in a message", 0),
+        0u)
+        << testing::str(error.text().view());
+    EXPECT_EQ(error.start, c.span);
+    EXPECT_EQ(error.end, c.span);
+  }
+  // Any other trait formats the value without recursing.
+  EXPECT_EQ(source_of(implementation_ok("/// {self:?} {self:x}\nstruct S;")),
+            implementation(kStructHeader,
+                           "#[allow(unused_variables)] let _ = self; "
+                           "write!(formatter, \"{:?} {:x}\", self, self)"));
 }
 
 constexpr const char* kEnumHeader = "impl ::core::fmt::Display for E";
@@ -313,11 +469,17 @@ TEST(EnumExpansion, WritesOneArmPerVariant) {
        "Self::A => { write!(formatter, \"a\") }, "
        "Self::B(_0) => { write!(formatter, \"b {}\", _0) }, "
        "Self::C { c } => { write!(formatter, \"c\") },"},
+      {"/// m {await}\nY { await: u8, gen: u8, r#loop: u8 }",
+       "Self::Y { r#await, r#gen, r#loop } => "
+       "{ write!(formatter, \"m {}\", r#await) },"},
+      {"/// m\nA = <Pair<u8, u16> as Tr>::C, /// n\nB = 1 << 2 > 1",
+       "Self::A => { write!(formatter, \"m\") }, "
+       "Self::B => { write!(formatter, \"n\") },"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variants);
     EXPECT_EQ(
-        syntax::to_source(
+        source_of(
             implementation_ok(std::string("enum E {\n") + c.variants + "\n}")),
         implementation(kEnumHeader,
                        std::string("#[allow(unused_variables)] match self { ") +
@@ -363,8 +525,7 @@ TEST(EnumExpansion, EnumWithoutVariantsIsUnreachable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     TokenStream out = implementation_ok(c.source);
-    EXPECT_EQ(syntax::to_source(out), implementation(c.header, body));
-    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(source_of(out), implementation(c.header, body));
     // The sentence and everything around it at the call site.
     EXPECT_NE(spanned(out).find("Result { unreachable ! ( \"empty enums "
                                 "cannot be instantiated and thus cannot be "
@@ -395,14 +556,17 @@ TEST(EnumExpansion, ReportsMissingMessages) {
       {"enum E {\nA(u8),\n/// b\nB }", "missing doc comment", 5, 6},
       // `/// a` 5, `A` 6, `,` 7, `B` 8, `=` 9, `3` 10.
       {"enum E {\n/// a\nA,\nB = 3 }", "missing doc comment", 8, 10},
+      // `B` 8, `=` 9, `<` 10 ... `>` 19, `:` 20, `:` 21, `C` 22: the whole
+      // discriminant, however many commas its path holds.
+      {"enum E {\n/// a\nA,\nB = <P<u8, u16> as T>::C }", "missing doc comment",
+       8, 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    syntax::Result<TokenStream> result = derive(parse_ok(c.source));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, c.message);
-    EXPECT_EQ(result.error().start, c.start);
-    EXPECT_EQ(result.error().end, c.end);
+    syntax::Error error = derive_error(c.source);
+    EXPECT_EQ(testing::str(error.text().view()), c.message);
+    EXPECT_EQ(error.start, c.start);
+    EXPECT_EQ(error.end, c.end);
   }
 }
 
@@ -422,9 +586,23 @@ TEST(EnumExpansion, FaultyMessageWinsOverMissingMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const std::string message = abort_message_of(c.source);
+    Parsed parsed = parse_ok(c.source);
+    ASSERT_TRUE(parsed.ok());
+    const std::string message = testing::abort_message_of([&] {
+      TokenStream out;
+      (void)derive(parsed.value(), out);
+    });
     EXPECT_EQ(message.rfind(c.message_start, 0), 0u) << message;
   }
+}
+
+TEST(EnumExpansion, SelfWithDisplayInAVariantIsAnErrorAtItsMessage) {
+  // `enum` 2, `E` 3, `{}` 4, `/// a` 5, `A` 6, `,` 7, `/// {self}` 8.
+  syntax::Error error = derive_error("enum E {\n/// a\nA,\n/// {self}\nB }");
+  EXPECT_EQ(
+      testing::str(error.text().view()).rfind("`{self}` in a message", 0), 0u);
+  EXPECT_EQ(error.start, 8u);
+  EXPECT_EQ(error.end, 8u);
 }
 
 }  // namespace

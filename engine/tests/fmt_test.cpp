@@ -7,13 +7,15 @@
 
 #include "attr.h"
 #include "syntax/literal.h"
-#include "syntax/token.h"
+#include "syntax/tokens.h"
+#include "test_util.h"
 
 namespace glossmark {
 namespace {
 
 using syntax::SpanId;
-using syntax::TokenTree;
+using testing::source_of;
+using testing::str;
 
 constexpr SpanId kLiteralSpan = 7;
 constexpr SpanId kStaleSpan = 9;
@@ -24,10 +26,20 @@ constexpr SpanId kNameSpan = syntax::resolved_at_call_site(kLiteralSpan);
 // A record whose literal is written as `written`, holding a leftover
 // argument `, stale` so that tests see whether the pass replaced `args`.
 Display record(const char* written) {
-  Display d{TokenTree::literal(written, kLiteralSpan), {}};
-  d.args.push_back(TokenTree::punct(',', syntax::Spacing::kAlone, kStaleSpan));
-  d.args.push_back(TokenTree::ident("stale", kStaleSpan));
+  Display d;
+  d.fmt = syntax::Text(testing::as_str(written));
+  d.fmt_span = kLiteralSpan;
+  d.args.push_punct(',', syntax::Spacing::kAlone, kStaleSpan);
+  d.args.push_ident("stale", kStaleSpan);
   return d;
+}
+
+std::string value_of(const Display& d) {
+  syntax::Text value;
+  if (!syntax::string_literal_value(d.fmt.view(), value)) {
+    return "<unreadable " + str(d.fmt.view()) + ">";
+  }
+  return str(value.view());
 }
 
 TEST(Shorthand, RewritesFieldNamesIntoArguments) {
@@ -51,8 +63,23 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("{007}")", "{}", ", _007"},
       {R"("{_}")", "{}", ", _"},
       {R"("{_x9}")", "{}", ", _x9"},
-      {R"("{type} {self}")", "{} {}", ", type , self"},
-      {"\"{a\u00e9}\"", "{\u00e9}", ", a"},
+      // Names are read as rustc reads identifiers: XID_Start (or `_`), then
+      // XID_Continue.
+      {"\"{a\u00e9}\"", "{}", ", a\u00e9"},
+      {"\"{\u00e9}\"", "{}", ", \u00e9"},
+      {"\"{\u540d\u524d:>4}\"", "{:>4}", ", \u540d\u524d"},
+      {"\"{a\u0301b}\"", "{}", ", a\u0301b"},
+      {"\"{a\u00b7b}\"", "{}", ", a\u00b7b"},
+      {"\"{a\U0001F600}\"", "{\U0001F600}", ", a"},
+      // Keywords name fields only as raw identifiers; `{r#type}` is the
+      // same name. Words that cannot be raw read as `r` and text.
+      {R"("{type} {r#type} {dyn} {async:?}")", "{} {} {} {:?}",
+       ", r#type , r#type , r#dyn , r#async"},
+      {R"("{r#foo}")", "{#foo}", ", r"},
+      {R"("{r#self}")", "{#self}", ", r"},
+      {R"("{r#}")", "{#}", ", r"},
+      {R"("{self:?} {self:x} {self:#?} {Self}")", "{:?} {:x} {:#?} {}",
+       ", self , self , self , Self"},
       {R"("no braces")", "no braces", ""},
       {R"(r"raw {a}")", "raw {}", ", a"},
       {R"(r#"no "braces""#)", "no \"braces\"", ""},
@@ -64,36 +91,60 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     Display d = record(c.written);
-    d.expand_shorthand();
-    EXPECT_EQ(syntax::string_literal_value(d.fmt.text), std::string(c.value));
-    EXPECT_FALSE(syntax::is_raw_string_literal(d.fmt.text)) << d.fmt.text;
-    EXPECT_TRUE(d.fmt.is_literal());
-    EXPECT_EQ(d.fmt.span, kLiteralSpan);
-    EXPECT_EQ(syntax::to_source(d.args), c.args);
+    ASSERT_TRUE(d.expand_shorthand().ok());
+    EXPECT_EQ(value_of(d), c.value);
+    EXPECT_FALSE(syntax::is_raw_string_literal(d.fmt.view()))
+        << str(d.fmt.view());
+    EXPECT_EQ(d.fmt_span, kLiteralSpan);
+    EXPECT_EQ(source_of(d.args), c.args);
     std::vector<SpanId> expected;
-    for (std::size_t i = 0; i < d.args.size(); ++i) {
+    for (uint32_t i = 0; i < d.args.size(); ++i) {
       expected.push_back(i % 2 == 0 ? kLiteralSpan : kNameSpan);
     }
-    EXPECT_EQ(syntax::spans_of(d.args), expected);
+    EXPECT_EQ(testing::spans_of(d.args), expected);
   }
 }
 
 TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
   const char* const cases[] = {
-      R"("{}")",     R"("{a} and {}")", R"("{:?}")",    R"("{ a }")",
-      R"("{-1}")",   R"("{}}")",        R"("ends {")",  R"("ends {a")",
-      R"("{a} {0")", R"("{a} {")",      "\"{\u00e9}\"", R"(r"raw {}")",
-      R"(r#"{"}"#)", R"("{\n}")",
+      R"("{}")",      R"("{a} and {}")", R"("{:?}")",        R"("{ a }")",
+      R"("{-1}")",    R"("{}}")",        R"("ends {")",      R"("ends {a")",
+      R"("{a} {0")",  R"("{a} {")",      R"(r"raw {}")",     R"(r#"{"}"#)",
+      R"("{\n}")",    R"("{self")",      R"("\q {self}")",   "\"{\u00b7}\"",
+      "\"{\u0301}\"", "\"{\xff}\"",      "\"{\U0001F600}\"",
   };
   for (const char* written : cases) {
     SCOPED_TRACE(written);
     Display d = record(written);
-    d.expand_shorthand();
-    EXPECT_EQ(d.fmt.text, written);
-    EXPECT_EQ(d.fmt.span, kLiteralSpan);
-    EXPECT_EQ(syntax::to_source(d.args), ", stale");
-    EXPECT_EQ(syntax::spans_of(d.args),
+    ASSERT_TRUE(d.expand_shorthand().ok());
+    EXPECT_EQ(str(d.fmt.view()), written);
+    EXPECT_EQ(d.fmt_span, kLiteralSpan);
+    EXPECT_EQ(source_of(d.args), ", stale");
+    EXPECT_EQ(testing::spans_of(d.args),
               (std::vector<SpanId>{kStaleSpan, kStaleSpan}));
+  }
+}
+
+TEST(Shorthand, SelfWithDisplayIsAnErrorAtTheLiteral) {
+  // `{self}` would make the derived Display call itself forever.
+  const char* const cases[] = {
+      R"("{self}")",        R"("a {b} {self}")", R"("{self:>8}")",
+      R"("{self:08.3}")",   R"("{self:}")",      R"(r"{self} {self:?}")",
+      R"("{self:width$}")",
+  };
+  for (const char* written : cases) {
+    SCOPED_TRACE(written);
+    Display d = record(written);
+    syntax::Status status = d.expand_shorthand();
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(str(status.error().text().view()),
+              "`{self}` in a message formats the value with the Display being "
+              "derived, which calls itself forever; name a field, or use a "
+              "formatting trait such as `{self:?}`");
+    EXPECT_EQ(status.error().start, kLiteralSpan);
+    EXPECT_EQ(status.error().end, kLiteralSpan);
+    EXPECT_EQ(str(d.fmt.view()), written);
+    EXPECT_EQ(source_of(d.args), ", stale");
   }
 }
 
@@ -108,17 +159,47 @@ TEST(Shorthand, ScannersStopAtFirstCharacterOutsideTheirSet) {
       {"abc_9-x}", false, "abc_9", "-x}"},
       {"a", false, "a", ""},
       {"_}", false, "_", "}"},
-      {"a\u00e9}", false, "a", "\u00e9}"},
+      {"a\u00e9}", false, "a\u00e9", "}"},
+      {"\u540d\u524d:?}", false, "\u540d\u524d", ":?}"},
+      {"a\U0001F600}", false, "a", "\U0001F600}"},
+      {"a\xff}", false, "a", "\xff}"},
       {"007}", true, "_007", "}"},
       {"12ab}", true, "_12", "ab}"},
+      {"1\u0661}", true, "_1", "\u0661}"},
       {"99999999999999999999999", true, "_99999999999999999999999", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    std::string_view rest = c.input;
-    std::string name = c.digits ? take_int(rest) : take_ident(rest);
+    syntax::Str rest = testing::as_str(c.input);
+    std::string name;
+    if (c.digits) {
+      syntax::Text text;
+      take_int(rest, text);
+      name = str(text.view());
+    } else {
+      name = str(take_ident(rest));
+    }
     EXPECT_EQ(name, c.name);
-    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(str(rest), c.rest);
+  }
+}
+
+TEST(Shorthand, KeywordsOfEveryEditionNeedRawIdentifiers) {
+  struct Case {
+    const char* name;
+    bool raw;
+  };
+  const Case cases[] = {
+      {"type", true},  {"fn", true},       {"match", true},    {"dyn", true},
+      {"async", true}, {"await", true},    {"try", true},      {"gen", true},
+      {"yield", true}, {"abstract", true}, {"macro", true},    {"union", false},
+      {"self", false}, {"Self", false},    {"super", false},   {"crate", false},
+      {"_", false},    {"r", false},       {"Type", false},    {"types", false},
+      {"typ", false},  {"", false},        {"default", false}, {"raw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(needs_raw_identifier(testing::as_str(c.name)), c.raw);
   }
 }
 

@@ -1,14 +1,15 @@
-#include "syntax/lexer.h"
+// The tools' source lexer, which makes every test's input.
+#include "tree/lexer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "syntax/token.h"
 #include "test_util.h"
+#include "tree/token.h"
 
-namespace glossmark::syntax {
+namespace glossmark::tree {
 namespace {
 
 using testing::lex_ok;
@@ -243,4 +244,4 @@ TEST(Lexer, LexLiteralMakesExactlyOneLiteral) {
 }
 
 }  // namespace
-}  // namespace glossmark::syntax
+}  // namespace glossmark::tree

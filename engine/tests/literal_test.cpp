@@ -1,3 +1,5 @@
+// String literal values, in the engine and in the tools' library: both read
+// and write literals by the same rules, so every case checks both.
 #include "syntax/literal.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +8,30 @@
 #include <optional>
 #include <string>
 
-#include "syntax/lexer.h"
-#include "syntax/utf8.h"
+#include "test_util.h"
+#include "tree/lexer.h"
+#include "tree/literal.h"
+#include "tree/utf8.h"
 
-namespace glossmark::syntax {
+namespace glossmark {
 namespace {
+
+using testing::as_str;
+using testing::str;
+
+std::optional<std::string> engine_value(const std::string& written) {
+  syntax::Text value;
+  if (!syntax::string_literal_value(as_str(written), value)) {
+    return std::nullopt;
+  }
+  return str(value.view());
+}
+
+std::string engine_literal(const std::string& value) {
+  syntax::Text written;
+  syntax::append_string_literal(as_str(value), written);
+  return str(written.view());
+}
 
 TEST(Literal, ResolvesEveryEscape) {
   struct Case {
@@ -39,8 +60,13 @@ TEST(Literal, ResolvesEveryEscape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    EXPECT_EQ(string_literal_value(c.written), std::optional(c.value));
+    EXPECT_EQ(engine_value(c.written), std::optional(c.value));
+    EXPECT_EQ(tree::string_literal_value(c.written), std::optional(c.value));
   }
+  // The value is appended to what the text already holds.
+  syntax::Text value(as_str("x"));
+  ASSERT_TRUE(syntax::string_literal_value("\"y\"", value));
+  EXPECT_EQ(str(value.view()), "xy");
 }
 
 TEST(Literal, GivesNothingForMalformedOrOtherLiterals) {
@@ -84,7 +110,8 @@ TEST(Literal, GivesNothingForMalformedOrOtherLiterals) {
   };
   for (const char* written : cases) {
     SCOPED_TRACE(written);
-    EXPECT_EQ(string_literal_value(written), std::nullopt);
+    EXPECT_EQ(engine_value(written), std::nullopt);
+    EXPECT_EQ(tree::string_literal_value(written), std::nullopt);
   }
 }
 
@@ -94,13 +121,15 @@ TEST(Literal, TellsRawStringLiterals) {
     bool raw;
   };
   const Case cases[] = {
-      {R"(r"x")", true}, {R"(r#"x"#)", true}, {R"(r###"a"#"###)", true},
-      {R"("x")", false}, {R"(br"x")", false}, {R"(cr"x")", false},
-      {"r#type", false}, {"r", false},        {R"(r#"open)", false},
+      {R"(r"x")", true},       {R"(r#"x"#)", true}, {R"(r###"a"#"###)", true},
+      {R"("x")", false},       {R"(br"x")", false}, {R"(cr"x")", false},
+      {"r#type", false},       {"r", false},        {R"(r#"open)", false},
+      {R"(r"x"suffix)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    EXPECT_EQ(is_raw_string_literal(c.written), c.raw);
+    EXPECT_EQ(syntax::is_raw_string_literal(as_str(c.written)), c.raw);
+    EXPECT_EQ(tree::is_raw_string_literal(c.written), c.raw);
   }
 }
 
@@ -125,7 +154,30 @@ TEST(Literal, MakesLiteralsThatEscapeOnlyQuotesBackslashesAndControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    EXPECT_EQ(make_string_literal(c.value), c.written);
+    EXPECT_EQ(engine_literal(c.value), c.written);
+    EXPECT_EQ(tree::make_string_literal(c.value), c.written);
+  }
+}
+
+TEST(Literal, MakesRawLiteralsWithTheFewestHashes) {
+  struct Case {
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"", R"(r"")"},
+      {" text", R"(r" text")"},
+      {"a \\ b", R"(r"a \ b")"},
+      {"say \"hi\"", R"(r#"say "hi""#)"},
+      {"a \"# b", R"(r##"a "# b"##)"},
+      {"# \"", R"(r#"# ""#)"},
+      {"\"## \"#", R"(r###""## "#"###)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string written = tree::make_raw_string_literal(c.value);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(engine_value(written), std::optional<std::string>(c.value));
   }
 }
 
@@ -147,9 +199,10 @@ TEST(Literal, MadeLiteralsLexAndReadBackAsTheirValue) {
   };
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
-    std::string written = make_string_literal(value);
-    EXPECT_EQ(string_literal_value(written), std::optional(value));
-    auto token = lex_literal(written, kCallSite);
+    const std::string written = engine_literal(value);
+    EXPECT_EQ(engine_value(written), std::optional(value));
+    EXPECT_EQ(tree::string_literal_value(written), std::optional(value));
+    auto token = tree::lex_literal(written, tree::kCallSite);
     ASSERT_TRUE(token.ok()) << token.error().message;
     EXPECT_EQ(token.value().text, written);
   }
@@ -159,13 +212,16 @@ TEST(Literal, EveryScalarValueRoundTrips) {
   for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     std::string value = "<";
-    append_utf8(value, cp);
+    tree::append_utf8(value, cp);
     value += ">";
-    std::optional<std::string> read =
-        string_literal_value(make_string_literal(value));
-    if (read != value) {
+    const std::optional<std::string> engine =
+        engine_value(engine_literal(value));
+    const std::optional<std::string> tools =
+        tree::string_literal_value(tree::make_string_literal(value));
+    if (engine != value || tools != value) {
       ADD_FAILURE() << "code point " << std::hex << cp << " reads back as "
-                    << read.value_or("nothing");
+                    << engine.value_or("nothing") << " / "
+                    << tools.value_or("nothing");
       return;
     }
   }
@@ -176,10 +232,11 @@ TEST(Literal, InvalidUtf8NeverBreaksTheRoundTrip) {
                                 "\xC2\x22", "\xED\xA0\x80", "\xF0\x9F"};
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
-    EXPECT_EQ(string_literal_value(make_string_literal(value)),
+    EXPECT_EQ(engine_value(engine_literal(value)), std::optional(value));
+    EXPECT_EQ(tree::string_literal_value(tree::make_string_literal(value)),
               std::optional(value));
   }
 }
 
 }  // namespace
-}  // namespace glossmark::syntax
+}  // namespace glossmark

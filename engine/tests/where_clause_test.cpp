@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "syntax/error.h"
-#include "syntax/printer.h"
-#include "syntax/token.h"
+#include "syntax/parse.h"
+#include "syntax/tokens.h"
 #include "test_util.h"
 
 namespace glossmark {
@@ -15,25 +15,19 @@ namespace {
 
 using syntax::SpanId;
 using syntax::TokenStream;
-using syntax::TokenTree;
-using testing::lex_ok;
+using testing::canonical;
 using testing::parse_ok;
+using testing::Parsed;
+using testing::source_of;
 
 constexpr SpanId M = syntax::kMixedSite;
 
-// The implementation's where clause for `source`, as printed in the header.
-TokenStream synthesized_clause(const std::string& source) {
-  syntax::DeriveInput input = parse_ok(source);
-  syntax::WhereClause clause =
-      generate_where_clause(input.generics, input.generics.where_clause);
+// The implementation's where clause for a parsed definition.
+TokenStream synthesized_clause(const Parsed& parsed) {
   TokenStream out;
-  syntax::print_where_clause_for_impl(clause, out);
+  if (!parsed.ok()) return out;
+  generate_where_clause(parsed.value()).emit_tokens(out);
   return out;
-}
-
-// Rust source in the canonical spacing of generated tokens.
-std::string canonical(const std::string& rust) {
-  return syntax::to_source(lex_ok(rust));
 }
 
 TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
@@ -50,6 +44,7 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
       {"<'a, T: 'a, const N: usize>", "where T: ::core::fmt::Display"},
       {"<T: Debug>", ""},
       {"<T: ?Sized>", ""},
+      {"<T: use<'a>>", "where T: ::core::fmt::Display"},
       {"<T: Clone + 'static, U>", "where U: ::core::fmt::Display"},
       {"<T> where T: Display", "where T: Display"},
       {"<T> where T: ?Sized", "where T: ?Sized"},
@@ -74,6 +69,7 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
        "where <T as Tr>::X: Clone, T: ::core::fmt::Display"},
       {"<T> where ::T: Clone", "where ::T: Clone, T: ::core::fmt::Display"},
       {"<T> where r#T: Clone", "where r#T: Clone"},
+      {"<r#T> where T: Clone", "where T: Clone"},
       {"<T> where String: Clone",
        "where String: Clone, T: ::core::fmt::Display"},
       {"<T> where for<'a> T: Fn(&'a str)", "where for<'a> T: Fn(&'a str)"},
@@ -84,11 +80,22 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
        "where U: 'static + ::core::fmt::Display, T: ::core::fmt::Display"},
       {" where", ""},
       {"<T> where", "where T: ::core::fmt::Display"},
+      // `->` in a bound ends no list: the `>` is the arrow's.
+      {"<F: Fn() -> u8, T>", "where T: ::core::fmt::Display"},
+      {"<F: FnOnce(u8) -> Vec<u8> + Send, T>", "where T: ::core::fmt::Display"},
+      {"<F, T> where F: Fn(T) -> T, T: 'static",
+       "where F: Fn(T) -> T, T: 'static + ::core::fmt::Display"},
+      {"<F> where F: Fn() -> u8 + 'static", "where F: Fn() -> u8 + 'static"},
+      {"<F, T> where F: Fn() -> <T as Tr>::X",
+       "where F: Fn() -> <T as Tr>::X, T: ::core::fmt::Display"},
+      // A repeated name counts as one parameter.
+      {"<T: Clone, T>", "where T: ::core::fmt::Display"},
+      {"<T, T: Clone>", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.generics);
-    EXPECT_EQ(syntax::to_source(synthesized_clause(std::string("struct S") +
-                                                   c.generics + " {}")),
+    EXPECT_EQ(source_of(synthesized_clause(
+                  parse_ok(std::string("struct S") + c.generics + " {}"))),
               canonical(c.expected));
   }
 }
@@ -123,79 +130,119 @@ TEST(WhereClause, NewTokensCarryTheirLocations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(syntax::spans_of(synthesized_clause(c.source)), c.spans);
+    EXPECT_EQ(testing::spans_of(synthesized_clause(parse_ok(c.source))),
+              c.spans);
   }
 }
 
-TEST(WhereClause, SeesThroughInvisibleGroupsAroundTheBoundedType) {
+TEST(WhereClause, SeesThroughInvisibleGroups) {
   struct Case {
-    const char* source;  // `X` becomes an invisible group holding `T`
+    const char* source;
     const char* expected;
   };
   const Case cases[] = {
-      {"struct S<T> where X: Clone {}", "where T: Clone"},
-      {"struct S<T> where X: 'static {}",
+      {"struct S<T> where __none__(T): Clone {}", "where T: Clone"},
+      {"struct S<T> where __none__(T): 'static {}",
        "where T: 'static + ::core::fmt::Display"},
+      {"struct S<T> where __none__(Vec<T>): Clone {}",
+       "where Vec<T> : Clone, T: ::core::fmt::Display"},
+      {"struct S<T> where T: __none__(Clone) {}", "where T: Clone"},
+      {"struct S<T> where T: __none__('static) {}",
+       "where T: 'static + ::core::fmt::Display"},
+      {"struct S<T: __none__(Clone)> {}", ""},
+      {"struct S<'a, T: __none__('a)> {}", "where T: ::core::fmt::Display"},
+      {"struct S<__none__(T)> {}", "where T: ::core::fmt::Display"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    TokenStream tokens = lex_ok(c.source);
-    for (TokenTree& token : tokens) {
-      if (token.is_ident("X")) {
-        token =
-            TokenTree::group(syntax::Delimiter::kNone,
-                             {TokenTree::ident("T", token.span)}, token.span);
-      }
-    }
-    auto input = syntax::parse_derive_input(tokens);
-    ASSERT_TRUE(input.ok()) << input.error().message;
-    syntax::WhereClause clause = generate_where_clause(
-        input.value().generics, input.value().generics.where_clause);
-    TokenStream out;
-    syntax::print_where_clause_for_impl(clause, out);
-    EXPECT_EQ(syntax::to_source(out), canonical(c.expected));
+    EXPECT_EQ(
+        source_of(synthesized_clause(testing::parse_invisible_ok(c.source))),
+        canonical(c.expected));
+  }
+}
+
+// An invisible group is one whole piece of a type or bound: what it holds
+// never ends a predicate or a parameter, so the parts of the definition
+// that are copied to the output are always whole tokens. A predicate or a
+// parameter list cut in two by a group is refused; no macro fragment is one.
+TEST(WhereClause, NeverEndsARangeInsideAnInvisibleGroup) {
+  const char* cases[] = {
+      "struct S<T> where __none__(T: Clone) {}",
+      "struct S<T, U> where T: __none__(Clone { a: T })",
+      "struct S<T: __none__(Clone> where T: Copy) { a: T }",
+  };
+  for (const char* source : cases) {
+    SCOPED_TRACE(source);
+    testing::Input input(testing::lex_with_invisible(source));
+    syntax::Result<syntax::DeriveInput> parsed =
+        syntax::parse_derive_input(input.buffer());
+    EXPECT_FALSE(parsed.ok());
   }
 }
 
 TEST(WhereClause, ConstraintTableFollowsDeclarationOrder) {
-  syntax::DeriveInput input = parse_ok(
-      "struct S<'a, T: Clone + 'a, U, V> where U: 'a, V: Debug + Send, "
-      "Vec<T>: Copy, T: Sized, String: Clone {}");
-  std::vector<const syntax::TypeParam*> params;
-  for (const auto& pair : input.generics.params.pairs) {
-    if (const auto* p = std::get_if<syntax::TypeParam>(&pair.value.param)) {
-      params.push_back(p);
-    }
+  struct Case {
+    const char* source;
+    std::vector<uint32_t> table;
+  };
+  const Case cases[] = {
+      {"struct S<'a, T: Clone + 'a, U, V, const N: usize> where U: 'a, "
+       "V: Debug + Send, Vec<T>: Copy, T: Sized, String: Clone {}",
+       {kRepeated, 2, 0, 2, kRepeated}},
+      // A repeated name is one entry, the first, with the last
+      // parameter's bounds; predicates on the name count there.
+      {"struct S<T: A + B, U, T: C> where T: D {}", {2, 0, kRepeated}},
+      {"struct S<T, r#T: A> where r#T: B {}", {2, kRepeated}},
+      {"struct S<T: 'a + ?Sized + use<T>> {}", {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parsed parsed = parse_ok(c.source);
+    ASSERT_TRUE(parsed.ok());
+    WhereClause clause = generate_where_clause(parsed.value());
+    syntax::Vec<uint32_t> table = extract_trait_constraints_from_source(clause);
+    EXPECT_EQ(std::vector<uint32_t>(table.begin(), table.end()), c.table);
   }
-  std::vector<ConstraintEntry> table = extract_trait_constraints_from_source(
-      *input.generics.where_clause, params);
+}
 
-  struct Expected {
-    const char* ident;
-    SpanId span;
-    std::vector<std::string> traits;
-  };
-  const Expected expected[] = {
-      {"T", 8, {"Clone", "Sized"}},
-      {"U", 15, {}},
-      {"V", 17, {"Debug", "Send"}},
-  };
-  ASSERT_EQ(table.size(), std::size(expected));
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    SCOPED_TRACE(expected[i].ident);
-    EXPECT_EQ(table[i].ident.text, expected[i].ident);
-    EXPECT_EQ(table[i].ident.span, expected[i].span);
-    std::vector<std::string> traits;
-    for (const syntax::TraitBound& bound : table[i].trait_bounds) {
-      traits.push_back(bound.path.segments.back().ident.text);
-    }
-    EXPECT_EQ(traits, expected[i].traits);
-  }
+TEST(WhereClause, StepsBuildPredicatesFromParameterIdentifiers) {
+  // `struct` 2, `S` 3, `<` 4, `T` 5.
+  Parsed parsed = parse_ok("struct S<T> {}");
+  ASSERT_TRUE(parsed.ok());
+  const uint32_t t = parsed.value().params[0].ident;
+  ASSERT_EQ(parsed.text_of(t), "T");
+
+  WhereClause clause = new_empty_where_clause(parsed.value());
+  EXPECT_FALSE(clause.has_predicates());
+  TokenStream empty;
+  clause.emit_tokens(empty);
+  EXPECT_TRUE(empty.empty());
+
+  TypePredicate bare = new_empty_where_type_predicate(t);
+  append_where_clause_type_predicate(clause, bare);
+  TypePredicate with_display = new_empty_where_type_predicate(t);
+  add_display_constraint_to_type_predicate(with_display);
+  append_where_clause_type_predicate(clause, with_display);
+  TokenStream out;
+  clause.emit_tokens(out);
+  EXPECT_EQ(source_of(out), canonical("where T: , T: ::core::fmt::Display"));
+  EXPECT_EQ(testing::spans_of(out),
+            (std::vector<SpanId>{0, 5, 0, 0, 5, 0, 0, M, 0, 0, M, 0, 0, M, 0}));
+
+  // Asking twice for the same parameter marks the first predicate again.
+  Parsed own = parse_ok("struct S<T> where T: 'static, T: 'a {}");
+  ASSERT_TRUE(own.ok());
+  WhereClause twice = generate_where_clause(own.value());
+  ensure_display_in_where_clause_for_type(twice, own.value().params[0].ident);
+  TokenStream twice_out;
+  twice.emit_tokens(twice_out);
+  EXPECT_EQ(source_of(twice_out),
+            canonical("where T: 'static + ::core::fmt::Display, T: 'a"));
 }
 
 TEST(WhereClause, JoinPathsBuildsAPathFromNames) {
   struct Case {
-    std::vector<std::string> names;
+    std::vector<syntax::Str> names;
     bool no_leading_colon;
     const char* expected;
     std::vector<SpanId> spans;
@@ -207,23 +254,24 @@ TEST(WhereClause, JoinPathsBuildsAPathFromNames) {
        {0, M, 0, 0, M, 0, 0, M, 0}},
       {{"core", "fmt"}, true, "core::fmt", {0, 0, M, 0}},
       {{"Display"}, true, "Display", {0}},
+      {{"Display"}, false, "::Display", {0, M, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    TokenStream out =
-        syntax::to_tokens(join_paths(c.names, c.no_leading_colon));
-    EXPECT_EQ(syntax::to_source(out), canonical(c.expected));
-    EXPECT_EQ(syntax::spans_of(out), c.spans);
+    TokenStream out;
+    join_paths(c.names.data(), static_cast<uint32_t>(c.names.size()),
+               c.no_leading_colon, out);
+    EXPECT_EQ(source_of(out), canonical(c.expected));
+    EXPECT_EQ(testing::spans_of(out), c.spans);
   }
 }
 
 TEST(WhereClause, JoinPathsRefusesAnEmptyList) {
-  try {
-    (void)join_paths({}, false);
-    ADD_FAILURE() << "expected an abort";
-  } catch (const syntax::Abort& abort) {
-    EXPECT_EQ(abort.message(), "assertion failed: !name_segments.is_empty()");
-  }
+  TokenStream out;
+  EXPECT_EQ(
+      testing::abort_message_of([&] { join_paths(nullptr, 0, false, out); }),
+      "assertion failed: !name_segments.is_empty()");
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace glossmark::tool {
 namespace {
 
-using syntax::Delimiter;
-using syntax::Spacing;
-using syntax::TokenStream;
-using syntax::TokenTree;
+using tree::Delimiter;
+using tree::Spacing;
+using tree::TokenStream;
+using tree::TokenTree;
 
 // An outer attribute `#[...]` at tokens[begin, begin + 2).
 struct OuterAttribute {
@@ -129,13 +129,13 @@ bool names_display(const TokenStream& path) {
 
 // The spans of the `Display` paths of `#[derive(...)]`; none for any other
 // attribute.
-std::vector<syntax::SpanId> display_derives_in(const TokenTree& bracket) {
+std::vector<tree::SpanId> display_derives_in(const TokenTree& bracket) {
   const TokenStream& inside = bracket.children;
   if (inside.size() != 2 || !inside[0].is_ident("derive") ||
       !inside[1].is_group(Delimiter::kParenthesis)) {
     return {};
   }
-  std::vector<syntax::SpanId> spans;
+  std::vector<tree::SpanId> spans;
   for (const TokenStream& path : derive_paths(inside[1])) {
     if (names_display(path)) spans.push_back(path.front().span);
   }
@@ -197,7 +197,7 @@ class SiteFinder {
       name = (ident.raw ? "r#" : "") + ident.text;
     }
     for (const OuterAttribute& attribute : attributes) {
-      for (syntax::SpanId span : display_derives_in(*attribute.bracket)) {
+      for (tree::SpanId span : display_derives_in(*attribute.bracket)) {
         sites_.push_back(DeriveSite{
             name, item_without(tokens, begin, end, attribute.begin), span});
       }

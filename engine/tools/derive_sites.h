@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/token.h"
+#include "tree/token.h"
 
 namespace glossmark::tool {
 
@@ -17,14 +17,14 @@ namespace glossmark::tool {
 // `Display` path, where the compiler reports the derive's own failures.
 struct DeriveSite {
   std::string name;
-  syntax::TokenStream input;
-  syntax::SpanId call_site = syntax::kCallSite;
+  tree::TokenStream input;
+  tree::SpanId call_site = tree::kCallSite;
 };
 
 // Every derive site among the items of `file`, in source order: items at
 // the top level and inside inline `mod name { ... }` blocks, at any depth.
 // A derive list naming `Display` twice gives two sites.
-std::vector<DeriveSite> find_display_derives(const syntax::TokenStream& file);
+std::vector<DeriveSite> find_display_derives(const tree::TokenStream& file);
 
 }  // namespace glossmark::tool
 

@@ -9,7 +9,6 @@
 // input could not be read or lexed, or on a usage error.
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -24,10 +23,11 @@
 
 #include "derive_sites.h"
 #include "expansion.h"
+#include "line_column.h"
 #include "pretty_print.h"
-#include "source_positions.h"
-#include "syntax/error.h"
-#include "syntax/lexer.h"
+#include "tree/error.h"
+#include "tree/lexer.h"
+#include "tree/utf8.h"
 
 namespace glossmark::tool {
 namespace {
@@ -79,43 +79,15 @@ std::optional<Input> read_input(const std::optional<std::string>& path) {
   return Input{*path, text.str()};
 }
 
-// The length of the UTF-8 sequence that `lead` starts, its smallest value
-// and the value bits of the lead byte; length 0 for a byte no sequence
-// starts with.
-struct Utf8Lead {
-  std::size_t length = 0;
-  std::uint32_t min = 0;
-  std::uint32_t bits = 0;
-};
-
-Utf8Lead utf8_lead(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return {2, 0x80, lead & 0x1Fu};
-  if ((lead & 0xF0) == 0xE0) return {3, 0x800, lead & 0x0Fu};
-  if ((lead & 0xF8) == 0xF0) return {4, 0x10000, lead & 0x07u};
-  return {};
-}
-
-// Byte offset of the first byte that is not part of well-formed UTF-8
-// (no overlong forms, no surrogates, nothing past U+10FFFF), if any.
+// Byte offset of the first byte that is not part of well-formed UTF-8, if
+// any. The lexer reads only what it lexes as UTF-8; string literals and
+// comments it takes as bytes, so the whole text is checked first.
 std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    Utf8Lead lead = utf8_lead(byte);
-    if (lead.length == 0 || text.size() - i < lead.length) return i;
-    std::uint32_t value = lead.bits;
-    for (std::size_t k = 1; k < lead.length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return i;
-      value = (value << 6) | (next & 0x3Fu);
-    }
-    bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < lead.min || value > 0x10FFFF || surrogate) return i;
-    i += lead.length;
+    tree::Decoded decoded = tree::decode_utf8(text, i);
+    if (decoded.length == 0) return i;
+    i += decoded.length;
   }
   return std::nullopt;
 }
@@ -138,32 +110,30 @@ void blank_shebang_line(std::string& text) {
   for (std::size_t i = start; i < end; ++i) text[i] = ' ';
 }
 
-std::string located(const std::string& name, Position position) {
-  if (!position.known()) return name;
-  return name + ":" + std::to_string(position.line) + ":" +
+// `name:line:column` for byte `offset` of `text`, or `name` alone when the
+// place is unknown.
+std::string located(const Input& input, std::optional<std::size_t> offset) {
+  if (!offset) return input.name;
+  Position position = line_column_at(input.text, *offset);
+  return input.name + ":" + std::to_string(position.line) + ":" +
          std::to_string(position.column);
 }
 
 int expand_file(const Input& input) {
   if (std::optional<std::size_t> bad = invalid_utf8_offset(input.text)) {
-    std::cerr << kProgram << ": "
-              << located(input.name,
-                         SourcePositions::at_offset(input.text, *bad))
+    std::cerr << kProgram << ": " << located(input, *bad)
               << ": stream did not contain valid UTF-8\n";
     return kExitUnreadable;
   }
-  syntax::Result<syntax::TokenStream> tokens = syntax::lex(input.text);
+  tree::SourceOffsets offsets;
+  tree::Result<tree::TokenStream> tokens =
+      tree::lex(input.text, tree::kFirstInputSpan, offsets);
   if (!tokens.ok()) {
-    const syntax::Error& error = tokens.error();
-    SourcePositions positions =
-        SourcePositions::scan(input.text, syntax::kFirstInputSpan, error.start);
-    std::cerr << kProgram << ": "
-              << located(input.name, positions.of(error.start)) << ": "
-              << error.message << "\n";
+    const tree::Error& error = tokens.error();
+    std::cerr << kProgram << ": " << located(input, offsets.of(error.start))
+              << ": " << error.message << "\n";
     return kExitUnreadable;
   }
-  SourcePositions positions = SourcePositions::from_tokens(
-      input.text, tokens.value(), syntax::kFirstInputSpan);
   std::vector<DeriveSite> sites = find_display_derives(tokens.value());
   if (sites.empty()) {
     std::cerr << kProgram << ": " << input.name
@@ -184,7 +154,7 @@ int expand_file(const Input& input) {
     // Keep the two streams in source order when they share a terminal.
     std::cout.flush();
     for (const Diagnostic& diagnostic : expansion.diagnostics) {
-      std::cerr << located(input.name, positions.of(diagnostic.span)) << ": "
+      std::cerr << located(input, offsets.of(diagnostic.span)) << ": "
                 << diagnostic.message << "\n";
     }
     any_diagnostic = true;
@@ -218,7 +188,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return glossmark::tool::run(argc, argv);
-  } catch (const glossmark::syntax::Abort& abort) {
+  } catch (const glossmark::tree::Abort& abort) {
     std::cerr << "glossmark-expand: internal error: " << abort.message()
               << "\n";
   } catch (const std::exception& e) {

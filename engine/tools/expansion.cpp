@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "glossmark/engine.h"
-#include "syntax/literal.h"
-#include "syntax/wire.h"
+#include "tree/literal.h"
+#include "tree/wire.h"
 
 namespace glossmark::tool {
 namespace {
 
-using syntax::Delimiter;
-using syntax::TokenStream;
-using syntax::TokenTree;
+using tree::Delimiter;
+using tree::TokenStream;
+using tree::TokenTree;
 
 // Frees the engine's answer however the caller leaves.
 struct ResultGuard {
@@ -22,11 +22,10 @@ struct ResultGuard {
   ~ResultGuard() { glossmark_v1_free(&result); }
 };
 
-syntax::SpanId shown_at(syntax::SpanId span, const DeriveSite& site) {
-  span &= ~syntax::kResolvedAtCallSite;
-  return span == syntax::kCallSite || span == syntax::kMixedSite
-             ? site.call_site
-             : span;
+tree::SpanId shown_at(tree::SpanId span, const DeriveSite& site) {
+  span &= ~tree::kResolvedAtCallSite;
+  return span == tree::kCallSite || span == tree::kMixedSite ? site.call_site
+                                                             : span;
 }
 
 // `::core::compile_error! { "message" }` at tokens[i, i + 8).
@@ -44,7 +43,7 @@ std::optional<Diagnostic> compile_error_at(const TokenStream& tokens,
                tokens[i + 7].children[0].is_literal();
   if (!shape) return std::nullopt;
   const std::string& written = tokens[i + 7].children[0].text;
-  std::optional<std::string> message = syntax::string_literal_value(written);
+  std::optional<std::string> message = tree::string_literal_value(written);
   return Diagnostic{tokens[i].span, message ? *message : written};
 }
 
@@ -64,7 +63,7 @@ std::optional<std::vector<Diagnostic>> as_compile_errors(
 }  // namespace
 
 Expansion expand_site(const DeriveSite& site) {
-  syntax::WireStream wire = syntax::encode(site.input);
+  tree::WireStream wire = tree::encode(site.input);
   ResultGuard answer{glossmark_v1_derive(wire.tokens.data(), wire.tokens.size(),
                                          wire.text.data(), wire.text.size())};
   Expansion expansion;
@@ -74,9 +73,9 @@ Expansion expand_site(const DeriveSite& site) {
                    std::string(answer.result.text, answer.result.text_len)});
     return expansion;
   }
-  syntax::Result<TokenStream> tokens =
-      syntax::decode(answer.result.tokens, answer.result.token_count,
-                     answer.result.text, answer.result.text_len);
+  tree::Result<TokenStream> tokens =
+      tree::decode(answer.result.tokens, answer.result.token_count,
+                   answer.result.text, answer.result.text_len);
   if (!tokens.ok()) {
     // The engine's own output is never nested too deeply to read back;
     // say so plainly if it ever is.

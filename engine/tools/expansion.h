@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "derive_sites.h"
-#include "syntax/token.h"
+#include "tree/token.h"
 
 namespace glossmark::tool {
 
@@ -15,13 +15,13 @@ namespace glossmark::tool {
 // spanned error, or the derive's call site for an abort and for errors at
 // the call-site or mixed-site location.
 struct Diagnostic {
-  syntax::SpanId span = syntax::kCallSite;
+  tree::SpanId span = tree::kCallSite;
   std::string message;
 };
 
 // The generated code, or the diagnostics that replace it.
 struct Expansion {
-  syntax::TokenStream code;  // empty when there are diagnostics
+  tree::TokenStream code;  // empty when there are diagnostics
   std::vector<Diagnostic> diagnostics;
 };
 

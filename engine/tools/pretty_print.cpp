@@ -9,11 +9,11 @@
 namespace glossmark::tool {
 namespace {
 
-using syntax::Delimiter;
-using syntax::Spacing;
-using syntax::TokenKind;
-using syntax::TokenStream;
-using syntax::TokenTree;
+using tree::Delimiter;
+using tree::Spacing;
+using tree::TokenKind;
+using tree::TokenStream;
+using tree::TokenTree;
 
 constexpr std::size_t kIndentWidth = 4;
 
@@ -145,7 +145,10 @@ class Printer {
         state = StreamState{};
         continue;
       }
-      if (block && token.is_ident("where") && state.angles.empty()) {
+      // `'where` is a lifetime: its quote is joint to the word.
+      bool lifetime_name = state.last.joint && state.last.punct == '\'';
+      if (block && token.is_ident("where") && state.angles.empty() &&
+          !lifetime_name) {
         end_line();
         write("where", false);
         end_line();

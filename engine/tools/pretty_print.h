@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "syntax/token.h"
+#include "tree/token.h"
 
 namespace glossmark::tool {
 
@@ -20,7 +20,7 @@ namespace glossmark::tool {
 // the derive writes (`&mut self`, `::core::fmt::Result`, `write!(f, "x")?;`,
 // `impl<'a, T: ?Sized>`), and joint punctuation is never split. Invisible
 // groups print their contents only.
-std::string pretty_print(const syntax::TokenStream& tokens);
+std::string pretty_print(const tree::TokenStream& tokens);
 
 }  // namespace glossmark::tool
 

@@ -1,5 +1,8 @@
 # Runs glossmark-expand on one golden case and compares its output.
-#   cmake -DTOOL=<exe> -DDIR=<tests dir> -DCASE=<name> [-DUPDATE=ON] -P run_golden.cmake
+#   cmake -DTOOL=<exe> -DDIR=<tests dir> -DCASE=<name> -P run_golden.cmake
+# With GLOSSMARK_UPDATE_GOLDEN=1 in the environment of the run, it rewrites
+# the expected file instead of comparing. The switch is read here, at run
+# time, so that it holds for one run and nothing can keep it on.
 # The file is passed by its name relative to DIR, so that the diagnostics in
 # the expected output do not depend on where the repository lives.
 foreach(var TOOL DIR CASE)
@@ -23,7 +26,7 @@ else()
 endif()
 string(APPEND output "exit status: ${status}\n")
 
-if(UPDATE)
+if("$ENV{GLOSSMARK_UPDATE_GOLDEN}" STREQUAL "1")
   file(WRITE ${expected_file} "${output}")
   message(STATUS "updated ${expected_file}")
   return()

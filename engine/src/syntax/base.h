@@ -40,7 +40,7 @@ struct Str {
   Str substr(uint32_t pos, uint32_t n = UINT32_MAX) const {
     if (pos > size) pos = size;
     if (n > size - pos) n = size - pos;
-    return Str(data + pos, n);
+    return {data + pos, n};
   }
   void remove_prefix(uint32_t n) {
     data += n;

@@ -4,12 +4,19 @@
 
 namespace glossmark::syntax {
 
-Error Error::at(SpanId span, Str message) {
+Error Error::at(SpanId span, Str message, Str detail) {
   Error error;
-  error.message = Text(message);
+  error.message = message;
+  error.detail = detail;
   error.start = span;
   error.end = span;
   return error;
+}
+
+Text Error::text() const {
+  Text whole(message);
+  whole.append(detail);
+  return whole;
 }
 
 Error Error::over(const TokenBuffer& input, uint32_t begin, uint32_t end,
@@ -34,7 +41,7 @@ void append_compile_error(const Error& error, TokenStream& out) {
   out.push_punct('!', Spacing::kAlone, path);
   uint32_t group = out.open_group(Delimiter::kBrace, end);
   Text literal;
-  append_string_literal(error.message.view(), literal);
+  append_string_literal(error.text().view(), literal);
   out.push_literal(literal.view(), end);
   out.close_group(group);
 }

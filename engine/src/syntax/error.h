@@ -12,17 +12,22 @@
 namespace glossmark::syntax {
 
 // A message over the tokens from `start` to `end` (equal for one token):
-// the compiler underlines from the start span to the end span.
+// the compiler underlines from the start span to the end span. The message
+// is fixed text in two pieces (`expected ` and what was expected, say), so
+// an Error owns nothing and a Result of a plain value needs no cleanup.
 struct Error {
-  Text message;
+  Str message;
+  Str detail;  // follows `message`; often empty
   SpanId start = kCallSite;
   SpanId end = kCallSite;
 
-  static Error at(SpanId span, Str message);
+  static Error at(SpanId span, Str message, Str detail = Str());
   // From the first to the last whole token of [begin, end) of the input;
   // at the call site when the range is empty.
   static Error over(const TokenBuffer& input, uint32_t begin, uint32_t end,
                     Str message);
+  // The whole message.
+  Text text() const;
 };
 
 // Appends `::core::compile_error! { "message" }`: the path and `!` at the
@@ -55,15 +60,17 @@ using Status = Result<bool>;
 }  // namespace glossmark::syntax
 
 // Evaluates a Result expression; on error returns the error from the
-// enclosing function, otherwise moves the value into `var`.
+// enclosing function, otherwise moves the value into `var`, which may be a
+// declaration (`GLOSSMARK_TRY(Fields fields, ...)`) and so cannot be put in
+// parentheses.
 #define GLOSSMARK_TRY_CONCAT_INNER(a, b) a##b
 #define GLOSSMARK_TRY_CONCAT(a, b) GLOSSMARK_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TRY(var, expr)                              \
-  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);  \
-  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())      \
-    return ::glossmark::syntax::moved(                        \
-        GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error()); \
-  var = ::glossmark::syntax::moved(                           \
+#define GLOSSMARK_TRY(var, expr)                                             \
+  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);                 \
+  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())                     \
+    return ::glossmark::syntax::moved(                                       \
+        GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error());                \
+  var = /* NOLINT(bugprone-macro-parentheses) */ ::glossmark::syntax::moved( \
       GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).value())
 
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_

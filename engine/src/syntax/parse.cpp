@@ -38,11 +38,10 @@ enum Stop : unsigned {
 enum class RunKind : uint8_t { kType, kExpression };
 
 Error expected(const Cursor& c, Str what) {
-  Text message;
-  if (c.at_end()) message.append("unexpected end of input, ");
-  message.append("expected ");
-  message.append(what);
-  return Error::at(c.span(), message.view());
+  return Error::at(
+      c.span(),
+      c.at_end() ? Str("unexpected end of input, expected ") : Str("expected "),
+      what);
 }
 
 class Parser {
@@ -54,16 +53,16 @@ class Parser {
  private:
   Result<Slice> outer_attributes(Cursor& c);
   Status attribute(Cursor& c);
-  void visibility(Cursor& c);
+  static void visibility(Cursor& c);
   Result<uint32_t> name(Cursor& c);
   Status generics(Cursor& c);
   Status generic_param(Cursor& c);
   Slice bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus);
   Status optional_where_clause(Cursor& c);
   Status where_predicate(Cursor& c);
-  Result<Fields> named_fields(Cursor& c);
-  Result<Fields> unnamed_fields(Cursor& c);
-  Status variants(Cursor& c);
+  Result<Fields> named_fields(Cursor& outer);
+  Result<Fields> unnamed_fields(Cursor& outer);
+  Status variants(Cursor& outer);
   Status struct_body(Cursor& c);
   Status braced_body(Cursor& c, bool is_enum);
 
@@ -124,6 +123,13 @@ void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
   int depth = 0;
   uint32_t prev = kNoToken;
   while (!c.at_end()) {
+    // A macro fragment (`$t:ty`, `$e:expr`) is one whole piece of the run:
+    // nothing inside it ends the run, so every range stays whole tokens.
+    if (c.at_invisible_group()) {
+      prev = c.raw();
+      c.bump_invisible_group();
+      continue;
+    }
     if (depth == 0 && at_stop(c, stops, prev)) return;
     if (c.at_path_sep()) {
       c.bump();
@@ -220,7 +226,7 @@ Status Parser::attribute(Cursor& c) {
     inner.bump();
     inner.bump();
   }
-  if (!leading_colon && segments == 1 && !in_.is_raw(first)) attr.name = first;
+  if (!leading_colon && segments == 1) attr.name = first;
 
   if (inner.at_end()) {
     attr.kind = Attribute::Kind::kPath;

@@ -38,8 +38,8 @@ struct Attribute {
   enum class Kind : uint8_t { kPath, kList, kNameValue };
 
   Range tokens;  // `#` and the bracket group
-  // The path's identifier when the path is one plain identifier (no `::`,
-  // not raw), else kNoToken.
+  // The path's identifier when the path is one identifier without `::`
+  // (`r#doc` is `doc`, as rustc reads it), else kNoToken.
   uint32_t name = kNoToken;
   Kind kind = Kind::kPath;
   uint32_t list = kNoToken;  // kList: the delimited group

@@ -167,6 +167,10 @@ void TokenStream::copy(const TokenBuffer& input, uint32_t begin, uint32_t end) {
     if (record.kind == GLOSSMARK_TOKEN_GROUP) {
       record.text_offset = text_.size();
       record.text_len = 0;  // groups carry no text
+      // A group that the range cuts keeps only what the range holds, so the
+      // output stays well formed whatever range it is given.
+      uint32_t available = records_.size() - i - 1;
+      if (record.group_len > available) record.group_len = available;
       continue;
     }
     Str text(input.text + record.text_offset, record.text_len);

@@ -64,7 +64,7 @@ struct TokenBuffer {
   }
   SpanId span(uint32_t i) const { return records[i].span; }
   Str text_of(uint32_t i) const {
-    return Str(text + records[i].text_offset, records[i].text_len);
+    return {text + records[i].text_offset, records[i].text_len};
   }
   bool is_ident(uint32_t i) const { return kind(i) == TokenKind::kIdent; }
   bool is_raw(uint32_t i) const {
@@ -137,10 +137,19 @@ class Cursor {
     pos_ = raw_;
     settle();
   }
+  // Whether the next token starts with an invisible group (the cursor rests
+  // inside it), and moving past that whole group.
+  bool at_invisible_group() const {
+    return raw_ < pos_ && buffer_->is_group(raw_, Delimiter::kNone);
+  }
+  void bump_invisible_group() {
+    raw_ = buffer_->after(raw_);
+    pos_ = raw_;
+    settle();
+  }
   // The contents of the current group, as a cursor of their own.
   Cursor enter() const {
-    return Cursor(*buffer_, pos_ + 1, buffer_->after(pos_),
-                  buffer_->span(pos_));
+    return {*buffer_, pos_ + 1, buffer_->after(pos_), buffer_->span(pos_)};
   }
 
   bool at_punct(char ch, uint32_t ahead = 0) const;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.h"
+#include "tree/lexer.h"
 
 namespace glossmark::tool {
 namespace {
 
-syntax::TokenStream lex_ok(std::string_view source) {
-  auto tokens = syntax::lex(source);
+tree::TokenStream lex_ok(std::string_view source) {
+  auto tokens = tree::lex(source);
   EXPECT_TRUE(tokens.ok()) << tokens.error().message;
-  return tokens.ok() ? std::move(tokens).value() : syntax::TokenStream{};
+  return tokens.ok() ? std::move(tokens).value() : tree::TokenStream{};
 }
 
 std::vector<std::string> names_of(const std::vector<DeriveSite>& sites) {
@@ -25,7 +25,7 @@ std::vector<std::string> names_of(const std::vector<DeriveSite>& sites) {
 // Items of every kind stand between the derives, each of which must end
 // where it really ends for the next one to be seen.
 TEST(DeriveSites, FindsTheDerivesBetweenItemsOfEveryKind) {
-  syntax::TokenStream file = lex_ok(R"(
+  tree::TokenStream file = lex_ok(R"(
     #![allow(dead_code)]
     use a::{b, c};
     const X: S = S { a: 1 };
@@ -56,20 +56,20 @@ TEST(DeriveSites, FindsTheDerivesBetweenItemsOfEveryKind) {
 }
 
 TEST(DeriveSites, CutsOnlyTheInvokingDeriveAttribute) {
-  syntax::TokenStream file = lex_ok(
+  tree::TokenStream file = lex_ok(
       "/// doc\n#[derive(Debug, Display)]\n#[derive(Clone)]\n"
       "#[glossmark(\"x\")]\npub struct A<T> where T: X { t: T }\nfn after() "
       "{}");
   std::vector<DeriveSite> sites = find_display_derives(file);
   ASSERT_EQ(sites.size(), 1u);
-  std::string expected = syntax::to_source(
+  std::string expected = tree::to_source(
       lex_ok("#[doc = r\" doc\"] #[derive(Clone)] #[glossmark(\"x\")] "
              "pub struct A<T> where T: X { t: T }"));
-  EXPECT_EQ(syntax::to_source(sites[0].input), expected);
+  EXPECT_EQ(tree::to_source(sites[0].input), expected);
   // The tokens keep their spans from the file: the doc comment is the
   // file's first token, the `Display` path its eighth.
-  EXPECT_EQ(sites[0].input.front().span, syntax::kFirstInputSpan);
-  EXPECT_EQ(sites[0].call_site, syntax::kFirstInputSpan + 7);
+  EXPECT_EQ(sites[0].input.front().span, tree::kFirstInputSpan);
+  EXPECT_EQ(sites[0].call_site, tree::kFirstInputSpan + 7);
 }
 
 }  // namespace

@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/lexer.h"
+#include "tree/lexer.h"
 
 namespace glossmark::tool {
 namespace {
 
-using syntax::TokenStream;
-using syntax::TokenTree;
+using tree::TokenStream;
+using tree::TokenTree;
 
 TokenStream lex_ok(std::string_view source) {
-  auto tokens = syntax::lex(source);
+  auto tokens = tree::lex(source);
   EXPECT_TRUE(tokens.ok()) << tokens.error().message << "\n" << source;
   return tokens.ok() ? std::move(tokens).value() : TokenStream{};
 }
@@ -31,10 +31,10 @@ void expect_same_tokens(const TokenStream& printed,
     EXPECT_EQ(a.text, b.text);
     EXPECT_EQ(a.raw, b.raw);
     EXPECT_EQ(a.delimiter, b.delimiter);
-    bool glued = b.spacing == syntax::Spacing::kJoint &&
+    bool glued = b.spacing == tree::Spacing::kJoint &&
                  i + 1 < original.size() && original[i + 1].is_punct();
     if (glued) {
-      EXPECT_EQ(a.spacing, syntax::Spacing::kJoint) << b.text;
+      EXPECT_EQ(a.spacing, tree::Spacing::kJoint) << b.text;
     }
     expect_same_tokens(a.children, b.children);
   }
@@ -100,6 +100,8 @@ TEST(PrettyPrint, PrintsSourceThatLexesToTheSameTokens) {
       "fn f() { if a { b } else if c { d; } else { e } }",
       "#[doc = r#\"a \"b\"\"#] struct S where for<'a> &'a T: X<'a>, { }",
       "[u8; 1 . 0]; e . . f; & & g",
+      // A lifetime named like a keyword stays one lifetime.
+      "struct S<'where> where T: 'where, U: 'where { }",
   };
   for (std::string_view source : kSources) {
     SCOPED_TRACE(source);
@@ -113,7 +115,7 @@ TEST(PrettyPrint, PrintsSourceThatLexesToTheSameTokens) {
 TEST(PrettyPrint, PrintsInvisibleGroupsAsTheirContents) {
   TokenStream tokens = lex_ok("let x: ;");
   tokens.insert(tokens.begin() + 3,
-                TokenTree::group(syntax::Delimiter::kNone, lex_ok("Vec<u8>")));
+                TokenTree::group(tree::Delimiter::kNone, lex_ok("Vec<u8>")));
   EXPECT_EQ(pretty_print(tokens), "let x: Vec<u8>;\n");
 }
 

@@ -597,20 +597,38 @@ std::string escaped_char(char32_t c) {
   return "\\u{" + digits + "}";
 }
 
-// The compiler reads `\r\n` as `\n` everywhere in a source file, literals
-// and comments included, and ignores a leading byte order mark.
-std::string normalize_source(std::string_view source) {
-  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
-  std::string out;
-  out.reserve(source.size());
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
-      continue;
+// The text the lexer reads: the compiler reads `\r\n` as `\n` everywhere in
+// a source file, literals and comments included, and ignores a leading byte
+// order mark. `folded_returns` keeps, for each `\r` left out, the offset in
+// `text` of the `\n` that followed it, so that an offset into `text` can be
+// taken back to the source as given.
+struct NormalizedSource {
+  std::string text;
+  std::size_t byte_order_mark = 0;
+  std::vector<std::size_t> folded_returns;
+
+  explicit NormalizedSource(std::string_view source) {
+    if (source.substr(0, 3) == "\xEF\xBB\xBF") {
+      source.remove_prefix(3);
+      byte_order_mark = 3;
     }
-    out += source[i];
+    text.reserve(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
+        folded_returns.push_back(text.size());
+        continue;
+      }
+      text += source[i];
+    }
   }
-  return out;
-}
+
+  std::size_t source_offset(std::size_t offset) const {
+    auto folded_before =
+        std::upper_bound(folded_returns.begin(), folded_returns.end(), offset) -
+        folded_returns.begin();
+    return offset + byte_order_mark + static_cast<std::size_t>(folded_before);
+  }
+};
 
 // Checks one escape in a character or byte literal, `i` on the character
 // after the backslash; moves `i` past it. Returns a message on failure.
@@ -734,14 +752,24 @@ using Problem = std::optional<Error>;
 // builds the tree on an explicit stack of open groups.
 class Lexer {
  public:
-  Lexer(std::string_view source, SpanId first_span)
-      : text_(normalize_source(source)), next_span_(first_span) {
+  // Records where each token starts into `offsets` when it is given.
+  Lexer(std::string_view source, SpanId first_span, SourceOffsets* offsets)
+      : source_(source),
+        text_(source_.text),
+        next_span_(first_span),
+        offsets_(offsets) {
+    if (offsets_ != nullptr) *offsets_ = SourceOffsets{first_span, {}};
     stack_.emplace_back();
   }
 
   Result<TokenStream> run() {
     while (pos_ < text_.size()) {
-      if (Problem problem = lex_next()) return std::move(*problem);
+      token_start_ = pos_;
+      if (Problem problem = lex_next()) {
+        // The error's span is the one the offending token would have had.
+        if (problem->start == next_span_) record_offset(token_start_);
+        return std::move(*problem);
+      }
     }
     if (stack_.size() > 1) {
       const OpenGroup& open = stack_.back();
@@ -763,6 +791,16 @@ class Lexer {
   }
   Error error_here(std::string message) const {
     return Error::at(next_span_, std::move(message));
+  }
+  // Records that span `next_span_` starts at `offset` of the lexed text.
+  void record_offset(std::size_t offset) {
+    if (offsets_ == nullptr) return;
+    offsets_->offsets.push_back(source_.source_offset(offset));
+  }
+  // The next span number, for a token that starts at `offset`.
+  SpanId take_span(std::size_t offset) {
+    record_offset(offset);
+    return next_span_++;
   }
   void push(TokenTree token) {
     stack_.back().children.push_back(std::move(token));
@@ -834,7 +872,7 @@ class Lexer {
     if (text.find('\r') != std::string_view::npos) {
       return error_here("bare CR not allowed in doc-comment");
     }
-    SpanId span = next_span_++;
+    SpanId span = take_span(token_start_);
     push(TokenTree::punct('#', Spacing::kAlone, span));
     if (inner) push(TokenTree::punct('!', Spacing::kAlone, span));
     TokenStream inside;
@@ -854,7 +892,7 @@ class Lexer {
     OpenGroup group;
     group.delimiter = delimiter_for(open);
     group.open = open;
-    group.span = next_span_++;
+    group.span = take_span(pos_);
     stack_.push_back(std::move(group));
     ++pos_;
     return std::nullopt;
@@ -883,14 +921,14 @@ class Lexer {
   // `::`, `->` or `..=` can be glued back together; a comment between them
   // counts as white space.
   Problem punct(char c) {
+    SpanId span = take_span(pos_);
     ++pos_;
     char next = char_at(pos_);
     bool next_is_comment =
         next == '/' && (char_at(pos_ + 1) == '/' || char_at(pos_ + 1) == '*');
     bool joint =
         is_punct_char(static_cast<unsigned char>(next)) && !next_is_comment;
-    push(TokenTree::punct(c, joint ? Spacing::kJoint : Spacing::kAlone,
-                          next_span_++));
+    push(TokenTree::punct(c, joint ? Spacing::kJoint : Spacing::kAlone, span));
     return std::nullopt;
   }
 
@@ -937,9 +975,8 @@ class Lexer {
     std::size_t end = identifier_end(start + code_point_at(start).length);
     std::string_view name = slice(start, end);
     if (auto problem = check_identifier(name, raw)) return error_here(*problem);
-    push(raw ? TokenTree::raw_ident(name, next_span_)
-             : TokenTree::ident(name, next_span_));
-    ++next_span_;
+    SpanId span = take_span(pos_);
+    push(raw ? TokenTree::raw_ident(name, span) : TokenTree::ident(name, span));
     pos_ = end;
     return std::nullopt;
   }
@@ -949,7 +986,7 @@ class Lexer {
   // Ends a literal at `end` plus its suffix, if an identifier follows.
   void push_literal(std::size_t start, std::size_t end) {
     if (ident_starts_at(end)) end = identifier_end(end);
-    push(TokenTree::literal(slice(start, end), next_span_++));
+    push(TokenTree::literal(slice(start, end), take_span(start)));
     pos_ = end;
   }
 
@@ -1061,10 +1098,11 @@ class Lexer {
         return error_here(*problem);
       }
     }
-    push(TokenTree::punct('\'', Spacing::kJoint, next_span_++));
-    push(raw ? TokenTree::raw_ident(name, next_span_)
-             : TokenTree::ident(name, next_span_));
-    ++next_span_;
+    push(TokenTree::punct('\'', Spacing::kJoint, take_span(pos_)));
+    // The name's own span starts after the quote, at `r#` for a raw one.
+    SpanId name_span = take_span(pos_ + 1);
+    push(raw ? TokenTree::raw_ident(name, name_span)
+             : TokenTree::ident(name, name_span));
     pos_ = end;
     return std::nullopt;
   }
@@ -1144,16 +1182,31 @@ class Lexer {
     return std::nullopt;
   }
 
-  std::string text_;
+  NormalizedSource source_;
+  const std::string& text_;
   std::size_t pos_ = 0;
+  std::size_t token_start_ = 0;  // where the token being lexed starts
   SpanId next_span_;
+  SourceOffsets* offsets_;
   std::vector<OpenGroup> stack_;
 };
 
 }  // namespace
 
 Result<TokenStream> lex(std::string_view source, SpanId first_span) {
-  return Lexer(source, first_span).run();
+  return Lexer(source, first_span, nullptr).run();
+}
+
+Result<TokenStream> lex(std::string_view source, SpanId first_span,
+                        SourceOffsets& offsets) {
+  return Lexer(source, first_span, &offsets).run();
+}
+
+std::optional<std::size_t> SourceOffsets::of(SpanId span) const {
+  if (span < first_span || span - first_span >= offsets.size()) {
+    return std::nullopt;
+  }
+  return offsets[span - first_span];
 }
 
 Result<TokenTree> lex_literal(std::string_view source, SpanId span) {

@@ -14,7 +14,10 @@
 #ifndef GLOSSMARK_TREE_LEXER_H_
 #define GLOSSMARK_TREE_LEXER_H_
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "tree/error.h"
 #include "tree/token.h"
@@ -28,6 +31,24 @@ namespace glossmark::tree {
 // a character that starts no token is an error at the offending token.
 Result<TokenStream> lex(std::string_view source,
                         SpanId first_span = kFirstInputSpan);
+
+// Where the tokens of one lex start: the byte offset into the source as
+// given (a leading byte order mark and the `\r` of each `\r\n` counted) of
+// each span number the lexer handed out. A group's offset is its opening
+// delimiter's; a desugared doc comment's one span is the comment's start.
+struct SourceOffsets {
+  SpanId first_span = kFirstInputSpan;
+  std::vector<std::size_t> offsets;  // of span first_span + i
+
+  // Nothing for a span the lexer did not hand out.
+  std::optional<std::size_t> of(SpanId span) const;
+};
+
+// Lexes as above and fills `offsets`. After an error it also holds the
+// offset of the error's start span when that is the token the lexer could
+// not read, so that the error can be shown where that token starts.
+Result<TokenStream> lex(std::string_view source, SpanId first_span,
+                        SourceOffsets& offsets);
 
 // Lexes `source`, which must be exactly one literal token, and gives it
 // `span`. Errors as `lex`, or when the text is not a single literal.
