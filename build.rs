@@ -13,9 +13,16 @@ use std::process::{exit, Child, Command, Stdio};
 
 /// The engine's translation units, relative to the crate root. Each one
 /// includes a group of the engine's source files: few units compile faster
-/// than many, since each pays for its headers once, and two keep two cores
-/// busy.
+/// than many, since each pays for its headers once. Two keep two cores busy;
+/// where cargo lets four or more compilers run, the same code in four units
+/// finishes sooner.
 const UNITS: &[&str] = &["engine/src/unity_syntax.cpp", "engine/src/unity_derive.cpp"];
+const UNITS_FOR_FOUR_JOBS: &[&str] = &[
+    "engine/src/unit_parse.cpp",
+    "engine/src/unit_tokens.cpp",
+    "engine/src/unit_expand.cpp",
+    "engine/src/unit_entry.cpp",
+];
 
 /// The `-O` level for cargo's `opt-level = 0`, which is what proc-macros get
 /// by default in every profile. The engine is plain code without templates to
@@ -41,7 +48,9 @@ fn main() {
     // slowest one bounds the build whatever the order.
     let mut children: Vec<(&str, Child)> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
-    for unit in UNITS {
+    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<u32>().ok()).unwrap_or(1);
+    let units = if jobs >= 4 { UNITS_FOR_FOUR_JOBS } else { UNITS };
+    for unit in units {
         let object = out_dir.join(unit.replace('/', "_") + ".o").into_os_string();
         let spawned = Command::new(&cxx)
             .args(&flags)

@@ -1,6 +1,3 @@
-// The crate's other translation unit: the C entry and the derive itself.
-#include "attr.cpp"
-#include "expand.cpp"
-#include "fmt.cpp"
-#include "lib.cpp"
-#include "where_clause.cpp"
+// The crate's other translation unit: the derive itself and the C entry.
+#include "unit_entry.cpp"
+#include "unit_expand.cpp"

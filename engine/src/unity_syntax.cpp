@@ -1,8 +1,7 @@
-// One of the crate's two translation units (build.rs compiles both, in
-// parallel): the platform layer. Few units compile faster than many, since
-// each pays for its headers once; the split keeps two cores busy.
-#include "syntax/error.cpp"
-#include "syntax/literal.cpp"
-#include "syntax/parse.cpp"
-#include "syntax/tokens.cpp"
-#include "syntax/unicode.cpp"
+// One of the crate's two translation units, which build.rs compiles at once
+// when fewer than four compilers may run: the platform layer. Few units
+// compile faster than many, since each pays for its headers once; two keep
+// two cores busy. With more cores it compiles the four unit_*.cpp instead,
+// which these two units are made of.
+#include "unit_parse.cpp"
+#include "unit_tokens.cpp"
