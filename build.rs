@@ -48,7 +48,10 @@ fn main() {
     // slowest one bounds the build whatever the order.
     let mut children: Vec<(&str, Child)> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
-    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<u32>().ok()).unwrap_or(1);
+    let jobs = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<u32>().ok())
+        .unwrap_or(1);
     let units = if jobs >= 4 { UNITS_FOR_FOUR_JOBS } else { UNITS };
     for unit in units {
         let object = out_dir.join(unit.replace('/', "_") + ".o").into_os_string();

@@ -274,7 +274,10 @@ mod bridge {
         group_len: u32,
     }
 
-    // The engine pins the same size with a static_assert.
+    // The engine pins the same size with a static_assert. The path is
+    // spelled out because `size_of` joined the prelude only after the oldest
+    // compiler the crate supports.
+    #[allow(unused_qualifications)]
     const _RECORD_SIZE_IS_20: [(); 20] = [(); std::mem::size_of::<RawToken>()];
 
     #[repr(C)]
@@ -402,7 +405,11 @@ mod bridge {
                     push_record(out, KIND_IDENT, detail, name, ident.span());
                 }
                 TokenTree::Punct(punct) => {
-                    let joint = if punct.spacing() == Spacing::Joint { SPACING_JOINT } else { 0 };
+                    let joint = if punct.spacing() == Spacing::Joint {
+                        SPACING_JOINT
+                    } else {
+                        0
+                    };
                     let mut buf = [0u8; 4];
                     push_record(
                         out,
@@ -442,7 +449,9 @@ mod bridge {
     impl<'a> Decoder<'a> {
         fn span(&self, id: u32) -> Span {
             if id & SPAN_RESOLVED_AT_CALL_SITE != 0 {
-                return self.span(id & !SPAN_RESOLVED_AT_CALL_SITE).resolved_at(Span::call_site());
+                return self
+                    .span(id & !SPAN_RESOLVED_AT_CALL_SITE)
+                    .resolved_at(Span::call_site());
             }
             match id {
                 SPAN_CALL_SITE => Span::call_site(),
@@ -499,7 +508,10 @@ mod bridge {
                     }
                     KIND_GROUP => {
                         let inner_end = i + 1 + record.group_len as usize;
-                        assert!(inner_end <= end, "glossmark engine returned a group that overruns its parent");
+                        assert!(
+                            inner_end <= end,
+                            "glossmark engine returned a group that overruns its parent"
+                        );
                         let delimiter = match record.detail {
                             DELIMITER_PARENTHESIS => Delimiter::Parenthesis,
                             DELIMITER_BRACE => Delimiter::Brace,

@@ -433,8 +433,7 @@ TEST(StructExpansion, SelfWithDisplayIsAnErrorAtTheMessage) {
     SCOPED_TRACE(c.source);
     syntax::Error error = derive_error(c.source);
     EXPECT_EQ(
-        testing::str(error.text().view()).rfind("`{self}` in a message", 0),
-        0u)
+        testing::str(error.text().view()).rfind("`{self}` in a message", 0), 0u)
         << testing::str(error.text().view());
     EXPECT_EQ(error.start, c.span);
     EXPECT_EQ(error.end, c.span);
@@ -599,8 +598,8 @@ TEST(EnumExpansion, FaultyMessageWinsOverMissingMessages) {
 TEST(EnumExpansion, SelfWithDisplayInAVariantIsAnErrorAtItsMessage) {
   // `enum` 2, `E` 3, `{}` 4, `/// a` 5, `A` 6, `,` 7, `/// {self}` 8.
   syntax::Error error = derive_error("enum E {\n/// a\nA,\n/// {self}\nB }");
-  EXPECT_EQ(
-      testing::str(error.text().view()).rfind("`{self}` in a message", 0), 0u);
+  EXPECT_EQ(testing::str(error.text().view()).rfind("`{self}` in a message", 0),
+            0u);
   EXPECT_EQ(error.start, 8u);
   EXPECT_EQ(error.end, 8u);
 }

@@ -67,8 +67,8 @@ class Abort {
 
 // Checks an internal contract that no input can break; raises the abort
 // channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)                     \
-  do {                                                 \
+#define GLOSSMARK_CHECK(cond, why)                   \
+  do {                                               \
     if (!(cond)) ::glossmark::tree::abort_with(why); \
   } while (false)
 
