@@ -65,7 +65,7 @@ bool take_field_name(Str& rest, FieldName& name) {
 }
 
 // Whether the placeholder whose name was just read, with `rest` after the
-// name, formats with Display: it closes at once, or its specification has
+// name, formats with Display: it closes at once, or its format spec has
 // no trait letter (`x`, `e`, `?`, ...) at its end.
 bool formats_with_display(Str rest) {
   if (rest.empty()) return false;
