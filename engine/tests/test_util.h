@@ -15,29 +15,14 @@
 #include <utility>
 #include <vector>
 
-// The tools' tree library defines its own GLOSSMARK_CHECK and GLOSSMARK_TRY
-// for its own error types; whichever library a test includes first, the
-// tests keep the engine's.
-#ifdef GLOSSMARK_TREE_ERROR_H_
-#undef GLOSSMARK_CHECK
-#undef GLOSSMARK_TRY
-#endif
 #include "syntax/base.h"
 #include "syntax/error.h"
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
-#pragma push_macro("GLOSSMARK_CHECK")
-#pragma push_macro("GLOSSMARK_TRY")
-#undef GLOSSMARK_CHECK
-#undef GLOSSMARK_TRY
 #include "tree/error.h"
 #include "tree/lexer.h"
 #include "tree/token.h"
 #include "tree/wire.h"
-#undef GLOSSMARK_CHECK
-#undef GLOSSMARK_TRY
-#pragma pop_macro("GLOSSMARK_TRY")
-#pragma pop_macro("GLOSSMARK_CHECK")
 
 namespace glossmark::testing {
 

@@ -51,7 +51,7 @@ class [[nodiscard]] Result {
   std::variant<T, Error> state_;
 };
 
-// The abort channel. Thrown by `abort_with` and GLOSSMARK_CHECK only.
+// The abort channel. Thrown by `abort_with` and GLOSSMARK_TREE_CHECK only.
 class Abort {
  public:
   explicit Abort(std::string message) : message_(std::move(message)) {}
@@ -67,19 +67,19 @@ class Abort {
 
 // Checks an internal contract that no input can break; raises the abort
 // channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)                   \
+#define GLOSSMARK_TREE_CHECK(cond, why)              \
   do {                                               \
     if (!(cond)) ::glossmark::tree::abort_with(why); \
   } while (false)
 
 // Evaluates a Result expression; on error returns the error from the
 // enclosing function, otherwise binds the value to `var`.
-#define GLOSSMARK_TRY_CONCAT_INNER(a, b) a##b
-#define GLOSSMARK_TRY_CONCAT(a, b) GLOSSMARK_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TRY(var, expr)                                \
-  auto GLOSSMARK_TRY_CONCAT(try_result_, __LINE__) = (expr);    \
-  if (!GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).ok())        \
-    return GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error(); \
-  var = std::move(GLOSSMARK_TRY_CONCAT(try_result_, __LINE__)).value()
+#define GLOSSMARK_TREE_TRY_CONCAT_INNER(a, b) a##b
+#define GLOSSMARK_TREE_TRY_CONCAT(a, b) GLOSSMARK_TREE_TRY_CONCAT_INNER(a, b)
+#define GLOSSMARK_TREE_TRY(var, expr)                                \
+  auto GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__) = (expr);    \
+  if (!GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__).ok())        \
+    return GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__).error(); \
+  var = std::move(GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__)).value()
 
 #endif  // GLOSSMARK_TREE_ERROR_H_

@@ -19,8 +19,8 @@ std::string text_of(const glossmark_token& record, const char* text,
                     std::size_t text_len) {
   std::size_t offset = record.text_offset;
   std::size_t len = record.text_len;
-  GLOSSMARK_CHECK(offset <= text_len && len <= text_len - offset,
-                  std::string(kMalformed) + "text out of range");
+  GLOSSMARK_TREE_CHECK(offset <= text_len && len <= text_len - offset,
+                       std::string(kMalformed) + "text out of range");
   return std::string(text + offset, len);
 }
 
@@ -44,19 +44,19 @@ TokenTree leaf_of(const glossmark_token& record, const char* text,
   std::string token_text = text_of(record, text, text_len);
   switch (record.kind) {
     case GLOSSMARK_TOKEN_IDENT:
-      GLOSSMARK_CHECK(!token_text.empty(),
-                      std::string(kMalformed) + "empty identifier");
+      GLOSSMARK_TREE_CHECK(!token_text.empty(),
+                           std::string(kMalformed) + "empty identifier");
       return record.detail == 1 ? TokenTree::raw_ident(token_text, record.span)
                                 : TokenTree::ident(token_text, record.span);
     case GLOSSMARK_TOKEN_PUNCT:
-      GLOSSMARK_CHECK(token_text.size() == 1,
-                      std::string(kMalformed) + "punctuation of one char");
+      GLOSSMARK_TREE_CHECK(token_text.size() == 1,
+                           std::string(kMalformed) + "punctuation of one char");
       return TokenTree::punct(
           token_text[0], record.detail == 1 ? Spacing::kJoint : Spacing::kAlone,
           record.span);
     case GLOSSMARK_TOKEN_LITERAL:
-      GLOSSMARK_CHECK(!token_text.empty(),
-                      std::string(kMalformed) + "empty literal");
+      GLOSSMARK_TREE_CHECK(!token_text.empty(),
+                           std::string(kMalformed) + "empty literal");
       return TokenTree::literal(token_text, record.span);
     default:
       abort_with(std::string(kMalformed) + "unknown token kind");
@@ -109,10 +109,10 @@ void encode_into(const TokenStream& stream, WireStream& wire) {
 Result<TokenStream> decode(const glossmark_token* tokens,
                            std::size_t token_count, const char* text,
                            std::size_t text_len) {
-  GLOSSMARK_CHECK(token_count == 0 || tokens != nullptr,
-                  std::string(kMalformed) + "no records");
-  GLOSSMARK_CHECK(text_len == 0 || text != nullptr,
-                  std::string(kMalformed) + "no text");
+  GLOSSMARK_TREE_CHECK(token_count == 0 || tokens != nullptr,
+                       std::string(kMalformed) + "no records");
+  GLOSSMARK_TREE_CHECK(text_len == 0 || text != nullptr,
+                       std::string(kMalformed) + "no text");
   std::vector<Frame> stack;
   stack.push_back(Frame{TokenTree{}, TokenStream{}, token_count});
   std::size_t i = 0;
@@ -131,7 +131,7 @@ Result<TokenStream> decode(const glossmark_token* tokens,
       continue;
     }
     std::size_t end = i + record.group_len;
-    GLOSSMARK_CHECK(
+    GLOSSMARK_TREE_CHECK(
         record.group_len <= token_count - i && end <= stack.back().end,
         std::string(kMalformed) + "group overruns its parent");
     if (stack.size() > kMaxGroupDepth) {
