@@ -2,6 +2,7 @@
 
 #include "attr.h"
 #include "syntax/literal.h"
+#include "syntax/parse.h"
 #include "syntax/unicode.h"
 
 namespace glossmark {
@@ -65,7 +66,7 @@ bool take_field_name(Str& rest, FieldName& name) {
 }
 
 // Whether the placeholder whose name was just read, with `rest` after the
-// name, formats with Display: it closes at once, or its format spec has
+// name, formats with Display: it closes at once, or its options have
 // no trait letter (`x`, `e`, `?`, ...) at its end.
 bool formats_with_display(Str rest) {
   if (rest.empty()) return false;
@@ -102,18 +103,19 @@ void take_int(Str& rest, Text& name) {
 }
 
 bool needs_raw_identifier(Str name) {
-  static constexpr Str kKeywords[] = {
-      "abstract", "as",       "async",   "await", "become", "box",    "break",
-      "const",    "continue", "do",      "dyn",   "else",   "enum",   "extern",
-      "false",    "final",    "fn",      "for",   "gen",    "if",     "impl",
-      "in",       "let",      "loop",    "macro", "match",  "mod",    "move",
-      "mut",      "override", "priv",    "pub",   "ref",    "return", "static",
-      "struct",   "trait",    "true",    "try",   "type",   "typeof", "unsafe",
-      "unsized",  "use",      "virtual", "where", "while",  "yield"};
-  for (Str keyword : kKeywords) {
-    if (name == keyword) return true;
+  // The words that no edition lets name a field, less the five that cannot
+  // be raw, plus those that later editions made keywords.
+  static constexpr Str kNeverRaw[] = {"Self", "_", "crate", "self", "super"};
+  static constexpr Str kEditionKeywords[] = {"async", "await", "dyn", "gen",
+                                             "try"};
+  for (Str word : kEditionKeywords) {
+    if (name == word) return true;
   }
-  return false;
+  if (!syntax::is_reserved_word(name)) return false;
+  for (Str word : kNeverRaw) {
+    if (name == word) return false;
+  }
+  return true;
 }
 
 syntax::Status Display::expand_shorthand() {
