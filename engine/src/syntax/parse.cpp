@@ -60,8 +60,7 @@ class Parser {
   Slice bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus);
   Status optional_where_clause(Cursor& c);
   Status where_predicate(Cursor& c);
-  Result<Fields> named_fields(Cursor& outer);
-  Result<Fields> unnamed_fields(Cursor& outer);
+  Result<Fields> fields(Cursor& outer, Fields::Kind kind);
   Status variants(Cursor& outer);
   Status struct_body(Cursor& c);
   Status braced_body(Cursor& c, bool is_enum);
@@ -434,9 +433,11 @@ Status Parser::where_predicate(Cursor& c) {
   return true;
 }
 
-Result<Fields> Parser::named_fields(Cursor& outer) {
+// `{ a: A, pub b: B = 1 }` or `(A, pub B)`: attributes, visibility, the
+// name and `:` of a named field, its type and an optional default value.
+Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   Fields fields;
-  fields.kind = Fields::Kind::kNamed;
+  fields.kind = kind;
   fields.group = outer.peek();
   fields.named = Slice{out_.field_names.size(), out_.field_names.size()};
   Cursor c = outer.enter();
@@ -445,16 +446,18 @@ Result<Fields> Parser::named_fields(Cursor& outer) {
     GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
     (void)attrs;
     visibility(c);
-    GLOSSMARK_TRY(uint32_t ident, name(c));
-    if (!c.at_single_colon()) return expected(c, "`:`");
-    c.bump();
+    if (kind == Fields::Kind::kNamed) {
+      GLOSSMARK_TRY(uint32_t ident, name(c));
+      if (!c.at_single_colon()) return expected(c, "`:`");
+      c.bump();
+      out_.field_names.push_back(ident);
+    }
     if (c.at_end() || c.at_punct(',')) return expected(c, "type");
     skip_run(c, kStopComma | kStopEq, RunKind::kType);
     if (c.at_single_eq()) {  // a default value
       c.bump();
       skip_run(c, kStopComma, RunKind::kExpression);
     }
-    out_.field_names.push_back(ident);
     ++fields.count;
     if (c.at_punct(',')) {
       c.bump();
@@ -466,37 +469,11 @@ Result<Fields> Parser::named_fields(Cursor& outer) {
   return fields;
 }
 
-Result<Fields> Parser::unnamed_fields(Cursor& outer) {
-  Fields fields;
-  fields.kind = Fields::Kind::kUnnamed;
-  fields.group = outer.peek();
-  Cursor c = outer.enter();
-  outer.bump();
-  while (!c.at_end()) {
-    GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
-    (void)attrs;
-    visibility(c);
-    if (c.at_end() || c.at_punct(',')) return expected(c, "type");
-    skip_run(c, kStopComma | kStopEq, RunKind::kType);
-    if (c.at_single_eq()) {
-      c.bump();
-      skip_run(c, kStopComma, RunKind::kExpression);
-    }
-    ++fields.count;
-    if (c.at_punct(',')) {
-      c.bump();
-    } else if (!c.at_end()) {
-      return expected(c, "`,`");
-    }
-  }
-  return fields;
-}
-
 // After the generics of a struct: `;`, `where ..;`, `{..}`, `where .. {..}`,
 // `(..);` or `(..) where ..;`.
 Status Parser::struct_body(Cursor& c) {
   if (c.at_group(Delimiter::kParenthesis)) {
-    GLOSSMARK_TRY(out_.fields, unnamed_fields(c));
+    GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kUnnamed));
     GLOSSMARK_TRY(bool ok, optional_where_clause(c));
     (void)ok;
     if (!c.at_punct(';')) return expected(c, "`;`");
@@ -510,7 +487,7 @@ Status Parser::struct_body(Cursor& c) {
     return true;
   }
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`, `(` or `;`");
-  GLOSSMARK_TRY(out_.fields, named_fields(c));
+  GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));
   return true;
 }
 
@@ -520,7 +497,7 @@ Status Parser::braced_body(Cursor& c, bool is_enum) {
   (void)ok;
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`");
   if (!is_enum) {
-    GLOSSMARK_TRY(out_.fields, named_fields(c));
+    GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));
     return true;
   }
   return variants(c);
@@ -537,9 +514,9 @@ Status Parser::variants(Cursor& outer) {
     visibility(c);
     GLOSSMARK_TRY(variant.ident, name(c));
     if (c.at_group(Delimiter::kBrace)) {
-      GLOSSMARK_TRY(variant.fields, named_fields(c));
+      GLOSSMARK_TRY(variant.fields, fields(c, Fields::Kind::kNamed));
     } else if (c.at_group(Delimiter::kParenthesis)) {
-      GLOSSMARK_TRY(variant.fields, unnamed_fields(c));
+      GLOSSMARK_TRY(variant.fields, fields(c, Fields::Kind::kUnnamed));
     }
     if (c.at_single_eq()) {  // a discriminant
       c.bump();
