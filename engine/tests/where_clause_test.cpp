@@ -170,6 +170,10 @@ TEST(WhereClause, NeverEndsARangeInsideAnInvisibleGroup) {
       "struct S<T> where __none__(T: Clone) {}",
       "struct S<T, U> where T: __none__(Clone { a: T })",
       "struct S<T: __none__(Clone> where T: Copy) { a: T }",
+      // The group holds the start of the parameter list and of `T`.
+      "struct S __none__(<'a, T: Clone) + Copy> { a: T }",
+      // The group starts with `T` and holds `U` too.
+      "struct S<'a, __none__(T: Clone, U)> { a: T }",
   };
   for (const char* source : cases) {
     SCOPED_TRACE(source);

@@ -535,6 +535,85 @@ Status Parser::variants(Cursor& outer) {
   return true;
 }
 
+// For each record, the invisible group that most closely encloses it (its
+// record index), or kNoToken.
+Vec<uint32_t> enclosing_invisible_groups(const TokenBuffer& in) {
+  Vec<uint32_t> enclosing;
+  Vec<uint32_t> open;  // invisible groups around the current record
+  for (uint32_t i = 0; i < in.size; ++i) {
+    while (!open.empty() && in.after(open.back()) <= i) open.pop_back();
+    enclosing.push_back(open.empty() ? kNoToken : open.back());
+    if (in.is_group(i, Delimiter::kNone)) open.push_back(i);
+  }
+  return enclosing;
+}
+
+// The view's ranges are copied to the output as they stand, so each must be
+// whole tokens of one level. The cursor sees through invisible groups, and
+// one that holds the start of an item but not its end (`«<'a, T» >`) would
+// leave a range that begins inside the group and ends outside it, or the
+// other way round. No macro fragment does that; such a definition is
+// refused at the group.
+class RangeCheck {
+ public:
+  explicit RangeCheck(const TokenBuffer& in)
+      : in_(in), enclosing_(enclosing_invisible_groups(in)) {}
+
+  // Notes the first group that a range leaves, or enters without leaving.
+  void visit(Range range) {
+    if (cut_ != kNoToken || range.begin >= range.end) return;
+    uint32_t group = enclosing_[range.begin];
+    if (group != kNoToken && in_.after(group) < range.end) {
+      cut_ = group;
+      return;
+    }
+    uint32_t i = range.begin;
+    uint32_t last = i;
+    while (i < range.end) {
+      last = i;
+      i = in_.after(i);
+    }
+    if (i != range.end) cut_ = last;
+  }
+  uint32_t cut() const { return cut_; }
+
+ private:
+  const TokenBuffer& in_;
+  Vec<uint32_t> enclosing_;
+  uint32_t cut_ = kNoToken;
+};
+
+bool has_invisible_group(const TokenBuffer& in) {
+  for (uint32_t i = 0; i < in.size; ++i) {
+    if (in.is_group(i, Delimiter::kNone)) return true;
+  }
+  return false;
+}
+
+Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
+  // Most definitions hold no invisible group at all.
+  if (!has_invisible_group(in)) return true;
+  RangeCheck check(in);
+  check.visit(d.generics.where_clause.tokens);
+  for (const Attribute& attr : d.attributes) {
+    check.visit(attr.tokens);
+    check.visit(attr.value);
+  }
+  for (const GenericParam& param : d.params) {
+    check.visit(param.tokens);
+    check.visit(param.name);
+  }
+  for (const Bound& bound : d.bounds) check.visit(bound.tokens);
+  for (const WherePredicate& predicate : d.predicates) {
+    check.visit(predicate.tokens);
+  }
+  for (const Variant& variant : d.variant_list) check.visit(variant.tokens);
+  if (check.cut() == kNoToken) return true;
+  return Error::at(in.span(check.cut()),
+                   "unexpected invisible group: it holds only part of an "
+                   "item of the definition");
+}
+
 }  // namespace
 
 Result<DeriveInput> parse_derive_input(const TokenBuffer& input) {
@@ -544,6 +623,8 @@ Result<DeriveInput> parse_derive_input(const TokenBuffer& input) {
   Parser parser(input, out);
   Status parsed = parser.definition(c);
   if (!parsed.ok()) return moved(parsed.error());
+  Status whole = check_whole_ranges(input, out);
+  if (!whole.ok()) return moved(whole.error());
   return out;
 }
 
