@@ -174,6 +174,8 @@ TEST(WhereClause, NeverEndsARangeInsideAnInvisibleGroup) {
       "struct S __none__(<'a, T: Clone) + Copy> { a: T }",
       // The group starts with `T` and holds `U` too.
       "struct S<'a, __none__(T: Clone, U)> { a: T }",
+      // The group ends inside `T`'s default.
+      "struct S<__none__(T: Clone = u8 +), U> { a: T }",
   };
   for (const char* source : cases) {
     SCOPED_TRACE(source);

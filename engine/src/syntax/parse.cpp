@@ -601,6 +601,7 @@ Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
   }
   for (const GenericParam& param : d.params) {
     check.visit(param.tokens);
+    check.visit(param.impl_form);
     check.visit(param.name);
   }
   for (const Bound& bound : d.bounds) check.visit(bound.tokens);
