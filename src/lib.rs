@@ -17,7 +17,8 @@
 //! follow the name as usual: `{name:?}`, `{0:>8}`. Names are Rust
 //! identifiers, non-ASCII ones included; a field named by a keyword is
 //! written either way, `{type}` or `{r#type}`. `{self}` is refused: it would
-//! print the value with the `Display` being derived, forever.
+//! print the value with the `Display` being derived, forever; so is `{Self}`
+//! in a unit struct's message, where `Self` is the value too.
 //!
 //! ```
 //! use glossmark::Display;

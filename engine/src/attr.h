@@ -31,6 +31,9 @@ struct Display {
   syntax::Text fmt;
   syntax::SpanId fmt_span = syntax::kCallSite;
   syntax::TokenStream args;
+  // Whether the shorthand turned `{Self}` printed with Display into an
+  // argument: for a unit struct, `Self` is the value itself.
+  bool displays_self_type = false;
 
   // Rewrites `{name}` / `{0}` shorthand into anonymous placeholders plus
   // arguments, or leaves the record untouched when the text cannot be read

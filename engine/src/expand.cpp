@@ -23,6 +23,13 @@ namespace {
 constexpr Str kEmptyEnumSentence =
     "\"empty enums cannot be instantiated and thus cannot be printed\"";
 
+// In a unit struct's impl, `Self` is also the value, so `{Self}` would print
+// it with the Display being derived.
+constexpr Str kUnitSelfRecursion =
+    "`{Self}` in a unit struct's message formats the value with the Display "
+    "being derived, which calls itself forever; write the text itself, or "
+    "use a formatting trait such as `{Self:?}`";
+
 // `->` or `=>`.
 void push_arrow(TokenStream& out, char first) {
   out.push_punct(first, Spacing::kJoint);
@@ -280,6 +287,10 @@ Status impl_struct(const DeriveInput& input, TokenStream& out) {
   GLOSSMARK_TRY(Maybe<Display> display,
                 helper.display(definition_attrs(input)));
   if (!display) return true;
+  if (input.fields.kind == syntax::Fields::Kind::kUnit &&
+      display.value.displays_self_type) {
+    return Error::at(display.value.fmt_span, kUnitSelfRecursion);
+  }
   implementation_frame(
       input, where_clause,
       [&](TokenStream& body) { struct_body(input, display.value, body); }, out);

@@ -129,6 +129,7 @@ syntax::Status Display::expand_shorthand() {
   Text out;
   syntax::TokenStream new_args;
   bool recursive_self = false;
+  bool self_type_display = false;
   Str rest = value.view();
   for (;;) {
     uint32_t brace = rest.find('{');
@@ -151,6 +152,10 @@ syntax::Status Display::expand_shorthand() {
         formats_with_display(rest)) {
       recursive_self = true;
     }
+    if (!name.raw && name.text.view() == Str("Self") &&
+        formats_with_display(rest)) {
+      self_type_display = true;
+    }
     new_args.push_punct(',', syntax::Spacing::kAlone, span);
     if (name.raw || needs_raw_identifier(name.text.view())) {
       new_args.push_raw_ident(name.text.view(), binding_span);
@@ -162,6 +167,7 @@ syntax::Status Display::expand_shorthand() {
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
+  displays_self_type = self_type_display;
   return true;
 }
 

@@ -445,6 +445,34 @@ TEST(StructExpansion, SelfWithDisplayIsAnErrorAtTheMessage) {
                            "write!(formatter, \"{:?} {:x}\", self, self)"));
 }
 
+TEST(StructExpansion, SelfTypeWithDisplayIsAnErrorOnlyInAUnitStruct) {
+  // In a unit struct `Self` is the value; `/// ..` 2, the override's
+  // literal 6.
+  const std::pair<const char*, SpanId> errors[] = {
+      {"/// I am {Self}\nstruct S;", 2},
+      {"#[glossmark(\"{Self:>4}\")]\nstruct S;", 6},
+  };
+  for (const auto& [source, span] : errors) {
+    SCOPED_TRACE(source);
+    syntax::Error error = derive_error(source);
+    EXPECT_EQ(testing::str(error.text().view()).rfind("`{Self}` in a unit", 0),
+              0u)
+        << testing::str(error.text().view());
+    EXPECT_EQ(error.start, span);
+    EXPECT_EQ(error.end, span);
+  }
+  // Another trait, or another shape (where `Self` names no value that could
+  // recurse), is passed on as written.
+  EXPECT_EQ(source_of(implementation_ok("/// {Self:?}\nstruct S;")),
+            implementation(kStructHeader,
+                           "#[allow(unused_variables)] let _ = self; "
+                           "write!(formatter, \"{:?}\", Self)"));
+  EXPECT_EQ(source_of(implementation_ok("/// {Self}\nstruct S(u8);")),
+            implementation(kStructHeader,
+                           "#[allow(unused_variables)] let Self(_0) = self; "
+                           "write!(formatter, \"{}\", Self)"));
+}
+
 constexpr const char* kEnumHeader = "impl ::core::fmt::Display for E";
 
 TEST(EnumExpansion, WritesOneArmPerVariant) {
