@@ -103,12 +103,6 @@ uint32_t count_matching(Attributes attrs, Str name) {
   throw syntax::Abort{syntax::moved(message)};
 }
 
-Result<Maybe<Display>> expanded(Display record) {
-  syntax::Status status = record.expand_shorthand();
-  if (!status.ok()) return syntax::moved(status.error());
-  return Maybe<Display>::of(syntax::moved(record));
-}
-
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
 Result<Maybe<Display>> display_from_override(Attributes attrs,
                                              const Attribute& attr) {
@@ -123,7 +117,13 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   Display record;
   record.fmt = Text(input.text_of(literal.value()));
   record.fmt_span = input.span(literal.value());
-  return expanded(syntax::moved(record));
+  // A literal whose value cannot be read is left for the compiler to report.
+  Text value;
+  if (syntax::string_literal_value(record.fmt.view(), value)) {
+    GLOSSMARK_TRY(bool rewritten, record.expand_shorthand(value.view()));
+    (void)rewritten;
+  }
+  return Maybe<Display>::of(syntax::moved(record));
 }
 
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
@@ -140,9 +140,10 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
   Text cleaned;
   clean_doc_text(value.view(), cleaned);
   Display record;
-  syntax::append_string_literal(cleaned.view(), record.fmt);
   record.fmt_span = input.span(literal);
-  return expanded(syntax::moved(record));
+  GLOSSMARK_TRY(bool rewritten, record.expand_shorthand(cleaned.view()));
+  if (!rewritten) syntax::append_string_literal(cleaned.view(), record.fmt);
+  return Maybe<Display>::of(syntax::moved(record));
 }
 
 // `write!(formatter, <fmt> <args>)` with the `!` standing alone. The

@@ -35,10 +35,12 @@ struct Display {
   // argument: for a unit struct, `Self` is the value itself.
   bool displays_self_type = false;
 
-  // Rewrites `{name}` / `{0}` shorthand into anonymous placeholders plus
-  // arguments, or leaves the record untouched when the text cannot be read
-  // (fmt.cpp). `{self}` printed with Display is an error: it would recurse.
-  syntax::Status expand_shorthand();
+  // Rewrites the `{name}` / `{0}` shorthand of `value`, the message's text,
+  // into anonymous placeholders plus arguments: `fmt` becomes the literal of
+  // the rewritten text (fmt.cpp). False, with the record untouched, when the
+  // shorthand cannot read the text. `{self}` printed with Display is an
+  // error: it would recurse.
+  syntax::Result<bool> expand_shorthand(syntax::Str value);
 
   // Appends `write!(formatter, <fmt> <args>)`.
   void emit_tokens(syntax::TokenStream& out) const;

@@ -118,10 +118,7 @@ bool needs_raw_identifier(Str name) {
   return true;
 }
 
-syntax::Status Display::expand_shorthand() {
-  // A literal whose value cannot be read is left for the compiler to report.
-  Text value;
-  if (!syntax::string_literal_value(fmt.view(), value)) return true;
+syntax::Result<bool> Display::expand_shorthand(Str value) {
   const syntax::SpanId span = fmt_span;
   // The arguments name the derive's own bindings, which resolve as at the
   // call site.
@@ -130,7 +127,7 @@ syntax::Status Display::expand_shorthand() {
   syntax::TokenStream new_args;
   bool recursive_self = false;
   bool self_type_display = false;
-  Str rest = value.view();
+  Str rest = value;
   for (;;) {
     uint32_t brace = rest.find('{');
     if (brace == Str::kNotFound) {
@@ -147,7 +144,7 @@ syntax::Status Display::expand_shorthand() {
     }
     FieldName name;
     // A name that runs to the end of the text has no closing brace.
-    if (!take_field_name(rest, name) || rest.empty()) return true;
+    if (!take_field_name(rest, name) || rest.empty()) return false;
     if (!name.raw && name.text.view() == Str("self") &&
         formats_with_display(rest)) {
       recursive_self = true;

@@ -34,6 +34,14 @@ Display record(const char* written) {
   return d;
 }
 
+// Runs the pass on the value of the record's literal, as an override does:
+// false without running it when the literal cannot be read.
+syntax::Result<bool> expand(Display& d) {
+  syntax::Text value;
+  if (!syntax::string_literal_value(d.fmt.view(), value)) return false;
+  return d.expand_shorthand(value.view());
+}
+
 std::string value_of(const Display& d) {
   syntax::Text value;
   if (!syntax::string_literal_value(d.fmt.view(), value)) {
@@ -91,7 +99,9 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     Display d = record(c.written);
-    ASSERT_TRUE(d.expand_shorthand().ok());
+    syntax::Result<bool> rewritten = expand(d);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_TRUE(rewritten.value());
     EXPECT_EQ(value_of(d), c.value);
     EXPECT_FALSE(syntax::is_raw_string_literal(d.fmt.view()))
         << str(d.fmt.view());
@@ -116,7 +126,9 @@ TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
   for (const char* written : cases) {
     SCOPED_TRACE(written);
     Display d = record(written);
-    ASSERT_TRUE(d.expand_shorthand().ok());
+    syntax::Result<bool> rewritten = expand(d);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_FALSE(rewritten.value());
     EXPECT_EQ(str(d.fmt.view()), written);
     EXPECT_EQ(d.fmt_span, kLiteralSpan);
     EXPECT_EQ(source_of(d.args), ", stale");
@@ -135,7 +147,7 @@ TEST(Shorthand, SelfWithDisplayIsAnErrorAtTheLiteral) {
   for (const char* written : cases) {
     SCOPED_TRACE(written);
     Display d = record(written);
-    syntax::Status status = d.expand_shorthand();
+    syntax::Result<bool> status = expand(d);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(str(status.error().text().view()),
               "`{self}` in a message formats the value with the Display being "

@@ -686,21 +686,27 @@ TEST(Parser, ReportsMalformedDefinitionsAtTheOffendingToken) {
 }
 
 TEST(Parser, KnowsTheAlwaysReservedWords) {
-  struct Case {
-    const char* word;
-    bool reserved;
-  };
-  const Case cases[] = {
-      {"struct", true}, {"Self", true},     {"self", true},   {"_", true},
-      {"type", true},   {"yield", true},    {"macro", true},  {"async", false},
-      {"dyn", false},   {"try", false},     {"await", false}, {"gen", false},
-      {"union", false}, {"default", false}, {"S", false},     {"", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(is_reserved_word(testing::as_str(c.word)), c.reserved);
+  const char* const reserved[] = {
+      "Self",     "_",        "abstract", "as",    "become", "box",    "break",
+      "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
+      "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
+      "let",      "loop",     "macro",    "match", "mod",    "move",   "mut",
+      "override", "priv",     "pub",      "ref",   "return", "self",   "static",
+      "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
+      "unsized",  "use",      "virtual",  "where", "while",  "yield"};
+  for (const char* word : reserved) {
+    EXPECT_TRUE(is_reserved_word(testing::as_str(word))) << word;
+  }
+  // Edition keywords, contextual words, and prefixes or extensions of
+  // reserved words are names.
+  const char* const names[] = {
+      "async",  "await", "dyn",   "try",   "gen",  "union",  "default",
+      "S",      "",      "a",     "ab",    "asy",  "selfs",  "Sel",
+      "__",     "_x",    "Self_", "types", "st",   "i",      "mu",
+      "where_", "yiel",  "o",     "SELF",  "Type", "crates", "d"};
+  for (const char* word : names) {
+    EXPECT_FALSE(is_reserved_word(testing::as_str(word))) << word;
   }
 }
-
 }  // namespace
 }  // namespace glossmark::syntax

@@ -13,6 +13,15 @@
 
 #include <new>
 
+// Marks the one-line accessors that the engine calls in its inner loops. The
+// crate compiles the engine without optimisation, to keep cold builds
+// short; forced inlining still removes the call from each use.
+#if defined(__GNUC__) || defined(__clang__)
+#define GLOSSMARK_INLINE __attribute__((always_inline)) inline
+#else
+#define GLOSSMARK_INLINE inline
+#endif
+
 namespace glossmark::syntax {
 
 // std::move without <utility>.
@@ -28,21 +37,23 @@ struct Str {
   uint32_t size = 0;
 
   constexpr Str() = default;
-  constexpr Str(const char* d, uint32_t n) : data(d), size(n) {}
+  GLOSSMARK_INLINE constexpr Str(const char* d, uint32_t n)
+      : data(d), size(n) {}
   template <size_t N>
-  constexpr Str(const char (&literal)[N])  // NOLINT: implicit by design
+  GLOSSMARK_INLINE constexpr Str(
+      const char (&literal)[N])  // NOLINT: implicit by design
       : data(literal), size(static_cast<uint32_t>(N - 1)) {}
 
-  bool empty() const { return size == 0; }
-  char operator[](uint32_t i) const { return data[i]; }
-  char front() const { return data[0]; }
-  char back() const { return data[size - 1]; }
+  GLOSSMARK_INLINE bool empty() const { return size == 0; }
+  GLOSSMARK_INLINE char operator[](uint32_t i) const { return data[i]; }
+  GLOSSMARK_INLINE char front() const { return data[0]; }
+  GLOSSMARK_INLINE char back() const { return data[size - 1]; }
   Str substr(uint32_t pos, uint32_t n = UINT32_MAX) const {
     if (pos > size) pos = size;
     if (n > size - pos) n = size - pos;
     return {data + pos, n};
   }
-  void remove_prefix(uint32_t n) {
+  GLOSSMARK_INLINE void remove_prefix(uint32_t n) {
     data += n;
     size -= n;
   }
@@ -56,10 +67,10 @@ struct Str {
     }
     return kNotFound;
   }
-  friend bool operator==(Str a, Str b) {
+  GLOSSMARK_INLINE friend bool operator==(Str a, Str b) {
     return a.size == b.size && memcmp(a.data, b.data, a.size) == 0;
   }
-  friend bool operator!=(Str a, Str b) { return !(a == b); }
+  GLOSSMARK_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
 
   static constexpr uint32_t kNotFound = UINT32_MAX;
 };
@@ -93,12 +104,12 @@ class Vec {
   }
   ~Vec() { destroy(); }
 
-  uint32_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  T& operator[](uint32_t i) { return data_[i]; }
-  const T& operator[](uint32_t i) const { return data_[i]; }
+  GLOSSMARK_INLINE uint32_t size() const { return size_; }
+  GLOSSMARK_INLINE bool empty() const { return size_ == 0; }
+  GLOSSMARK_INLINE T* data() { return data_; }
+  GLOSSMARK_INLINE const T* data() const { return data_; }
+  GLOSSMARK_INLINE T& operator[](uint32_t i) { return data_[i]; }
+  GLOSSMARK_INLINE const T& operator[](uint32_t i) const { return data_[i]; }
   T& back() { return data_[size_ - 1]; }
   const T& back() const { return data_[size_ - 1]; }
   T* begin() { return data_; }
@@ -106,7 +117,7 @@ class Vec {
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
 
-  void push_back(T value) {
+  GLOSSMARK_INLINE void push_back(T value) {
     if (size_ == cap_) grow(size_ + 1);
     if constexpr (kTrivial) {
       data_[size_] = value;
@@ -195,8 +206,8 @@ class Text {
   }
   uint32_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
-  void push(char ch) { bytes_.push_back(ch); }
-  void append(Str s) { bytes_.append(s.data, s.size); }
+  GLOSSMARK_INLINE void push(char ch) { bytes_.push_back(ch); }
+  GLOSSMARK_INLINE void append(Str s) { bytes_.append(s.data, s.size); }
   void resize_down(uint32_t n) { bytes_.resize_down(n); }
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {

@@ -4,19 +4,71 @@
 
 namespace glossmark::syntax {
 
-bool is_reserved_word(Str word) {
-  static constexpr Str kReservedWords[] = {
-      "Self",     "_",        "abstract", "as",    "become", "box",    "break",
-      "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
-      "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
-      "let",      "loop",     "macro",    "match", "mod",    "move",   "mut",
-      "override", "priv",     "pub",      "ref",   "return", "self",   "static",
-      "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
-      "unsized",  "use",      "virtual",  "where", "while",  "yield"};
-  for (Str reserved : kReservedWords) {
-    if (word == reserved) return true;
+namespace {
+
+// Whether `word` is one of the space-separated words of `list`.
+bool in_word_list(Str word, const char* list) {
+  const char* p = list;
+  while (*p != '\0') {
+    const char* stop = strchr(p, ' ');
+    size_t len = stop != nullptr ? static_cast<size_t>(stop - p) : strlen(p);
+    if (len == word.size && memcmp(p, word.data, len) == 0) return true;
+    if (stop == nullptr) break;
+    p = stop + 1;
   }
   return false;
+}
+
+}  // namespace
+
+bool is_reserved_word(Str word) {
+  // Grouped by first letter, so that a name is compared with a few words
+  // at most: this runs for every name the derive reads or writes.
+  if (word.empty()) return false;
+  switch (word[0]) {
+    case 'S':
+      return word == Str("Self");
+    case '_':
+      return word.size == 1;
+    case 'a':
+      return in_word_list(word, "abstract as");
+    case 'b':
+      return in_word_list(word, "become box break");
+    case 'c':
+      return in_word_list(word, "const continue crate");
+    case 'd':
+      return word == Str("do");
+    case 'e':
+      return in_word_list(word, "else enum extern");
+    case 'f':
+      return in_word_list(word, "false final fn for");
+    case 'i':
+      return in_word_list(word, "if impl in");
+    case 'l':
+      return in_word_list(word, "let loop");
+    case 'm':
+      return in_word_list(word, "macro match mod move mut");
+    case 'o':
+      return word == Str("override");
+    case 'p':
+      return in_word_list(word, "priv pub");
+    case 'r':
+      return in_word_list(word, "ref return");
+    case 's':
+      return in_word_list(word, "self static struct super");
+    case 't':
+      return in_word_list(word, "trait true type typeof");
+    case 'u':
+      return in_word_list(word, "unsafe unsized use");
+    case 'v':
+      return word == Str("virtual");
+    case 'w':
+      return in_word_list(word, "where while");
+    case 'y':
+      return word == Str("yield");
+    default:
+      return false;
+  }
 }
 
 namespace {

@@ -58,37 +58,45 @@ struct TokenBuffer {
   const char* text = nullptr;
   uint32_t text_size = 0;
 
-  const glossmark_token& at(uint32_t i) const { return records[i]; }
-  TokenKind kind(uint32_t i) const {
+  GLOSSMARK_INLINE const glossmark_token& at(uint32_t i) const {
+    return records[i];
+  }
+  GLOSSMARK_INLINE TokenKind kind(uint32_t i) const {
     return static_cast<TokenKind>(records[i].kind);
   }
-  SpanId span(uint32_t i) const { return records[i].span; }
-  Str text_of(uint32_t i) const {
+  GLOSSMARK_INLINE SpanId span(uint32_t i) const { return records[i].span; }
+  GLOSSMARK_INLINE Str text_of(uint32_t i) const {
     return {text + records[i].text_offset, records[i].text_len};
   }
-  bool is_ident(uint32_t i) const { return kind(i) == TokenKind::kIdent; }
-  bool is_raw(uint32_t i) const {
+  GLOSSMARK_INLINE bool is_ident(uint32_t i) const {
+    return kind(i) == TokenKind::kIdent;
+  }
+  GLOSSMARK_INLINE bool is_raw(uint32_t i) const {
     return records[i].detail == GLOSSMARK_DETAIL_RAW;
   }
-  bool is_literal(uint32_t i) const { return kind(i) == TokenKind::kLiteral; }
-  bool is_group(uint32_t i) const { return kind(i) == TokenKind::kGroup; }
-  bool is_group(uint32_t i, Delimiter d) const {
+  GLOSSMARK_INLINE bool is_literal(uint32_t i) const {
+    return kind(i) == TokenKind::kLiteral;
+  }
+  GLOSSMARK_INLINE bool is_group(uint32_t i) const {
+    return kind(i) == TokenKind::kGroup;
+  }
+  GLOSSMARK_INLINE bool is_group(uint32_t i, Delimiter d) const {
     return is_group(i) && records[i].detail == static_cast<uint8_t>(d);
   }
-  bool is_punct(uint32_t i, char ch) const {
+  GLOSSMARK_INLINE bool is_punct(uint32_t i, char ch) const {
     return kind(i) == TokenKind::kPunct && records[i].text_len == 1 &&
            text[records[i].text_offset] == ch;
   }
-  bool is_joint(uint32_t i) const {
+  GLOSSMARK_INLINE bool is_joint(uint32_t i) const {
     return kind(i) == TokenKind::kPunct &&
            records[i].detail == GLOSSMARK_SPACING_JOINT;
   }
   // A plain (not raw) identifier with exactly this text.
-  bool is_word(uint32_t i, Str word) const {
+  GLOSSMARK_INLINE bool is_word(uint32_t i, Str word) const {
     return is_ident(i) && !is_raw(i) && text_of(i) == word;
   }
   // The index after token i: past a group's contents.
-  uint32_t after(uint32_t i) const {
+  GLOSSMARK_INLINE uint32_t after(uint32_t i) const {
     return i + 1 + (is_group(i) ? records[i].group_len : 0);
   }
   // The last whole token of [begin, end), at the level of `begin`.
@@ -119,9 +127,9 @@ class Cursor {
   }
 
   const TokenBuffer& buffer() const { return *buffer_; }
-  bool at_end() const { return pos_ >= end_; }
+  GLOSSMARK_INLINE bool at_end() const { return pos_ >= end_; }
   // The current token, or kNoToken at the end.
-  uint32_t peek() const { return at_end() ? kNoToken : pos_; }
+  GLOSSMARK_INLINE uint32_t peek() const { return at_end() ? kNoToken : pos_; }
   // The token `ahead` places after the current one, or kNoToken.
   uint32_t peek(uint32_t ahead) const;
   // Where the next token starts for a range of whole tokens: right after
@@ -162,7 +170,7 @@ class Cursor {
 
  private:
   // Steps into invisible groups until the position rests on a real token.
-  void settle() {
+  GLOSSMARK_INLINE void settle() {
     while (pos_ < end_ && buffer_->is_group(pos_, Delimiter::kNone)) ++pos_;
   }
 
