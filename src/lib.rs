@@ -241,8 +241,8 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
 /// real spans. It knows nothing about what the derive does.
 mod bridge {
     use core::ffi::c_void;
+    use core::fmt::{Display, Write};
     use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-    use std::convert::TryFrom;
 
     // The record format, as engine/include/glossmark/engine.h defines it.
     const KIND_IDENT: u8 = 0;
@@ -338,6 +338,10 @@ mod bridge {
     pub fn expand(input: TokenStream) -> TokenStream {
         let mut encoded = Encoded::default();
         encode(input, &mut encoded);
+        // Counts only grow, so the totals fitting means every record's
+        // index, offset and length fit too.
+        fits_u32(encoded.tokens.len());
+        fits_u32(encoded.text.len());
         // SAFETY: the pointers and lengths describe live vectors that outlive
         // the call; the engine only reads them.
         let answer = Answer(unsafe {
@@ -372,38 +376,50 @@ mod bridge {
         }
     }
 
-    fn to_u32(n: usize) -> u32 {
-        match u32::try_from(n) {
-            Ok(n) if n < SPAN_RESOLVED_AT_CALL_SITE - SPAN_FIRST_INPUT => n,
-            _ => panic!("derive input too large"),
+    /// Panics unless `n` records or bytes can be numbered in a record's
+    /// 32-bit fields, span numbers included.
+    fn fits_u32(n: usize) {
+        if n >= (SPAN_RESOLVED_AT_CALL_SITE - SPAN_FIRST_INPUT) as usize {
+            panic!("derive input too large");
         }
     }
 
-    fn push_record(out: &mut Encoded, kind: u8, detail: u8, text: &str, span: Span) {
-        let index = out.tokens.len();
+    /// Appends a record whose text is what `out.text` holds from `start` on;
+    /// `fits_u32` checks the totals once at the end.
+    fn push_record(out: &mut Encoded, kind: u8, detail: u8, start: usize, span: Span) {
         out.tokens.push(RawToken {
             kind,
             detail,
             reserved: 0,
-            span: to_u32(index) + SPAN_FIRST_INPUT,
-            text_offset: to_u32(out.text.len()),
-            text_len: to_u32(text.len()),
+            span: out.tokens.len() as u32 + SPAN_FIRST_INPUT,
+            text_offset: start as u32,
+            text_len: (out.text.len() - start) as u32,
             group_len: 0,
         });
-        out.text.push_str(text);
         out.spans.push(span);
+    }
+
+    /// Writes a token's text straight into the blob, with no string of its
+    /// own, and returns where it starts.
+    fn write_text(out: &mut Encoded, token: &dyn Display) -> usize {
+        let start = out.text.len();
+        // Writing to a String cannot fail.
+        let _ = write!(out.text, "{}", token);
+        start
     }
 
     fn encode(stream: TokenStream, out: &mut Encoded) {
         for tree in stream {
             match tree {
                 TokenTree::Ident(ident) => {
-                    let text = ident.to_string();
-                    let (detail, name) = match text.strip_prefix("r#") {
-                        Some(name) => (DETAIL_RAW, name),
-                        None => (0, text.as_str()),
+                    let start = write_text(out, &ident);
+                    let detail = if out.text[start..].starts_with("r#") {
+                        out.text.replace_range(start..start + 2, "");
+                        DETAIL_RAW
+                    } else {
+                        0
                     };
-                    push_record(out, KIND_IDENT, detail, name, ident.span());
+                    push_record(out, KIND_IDENT, detail, start, ident.span());
                 }
                 TokenTree::Punct(punct) => {
                     let joint = if punct.spacing() == Spacing::Joint {
@@ -411,17 +427,13 @@ mod bridge {
                     } else {
                         0
                     };
-                    let mut buf = [0u8; 4];
-                    push_record(
-                        out,
-                        KIND_PUNCT,
-                        joint,
-                        punct.as_char().encode_utf8(&mut buf),
-                        punct.span(),
-                    );
+                    let start = out.text.len();
+                    out.text.push(punct.as_char());
+                    push_record(out, KIND_PUNCT, joint, start, punct.span());
                 }
                 TokenTree::Literal(literal) => {
-                    push_record(out, KIND_LITERAL, 0, &literal.to_string(), literal.span());
+                    let start = write_text(out, &literal);
+                    push_record(out, KIND_LITERAL, 0, start, literal.span());
                 }
                 TokenTree::Group(group) => {
                     let delimiter = match group.delimiter() {
@@ -431,9 +443,10 @@ mod bridge {
                         Delimiter::None => DELIMITER_NONE,
                     };
                     let index = out.tokens.len();
-                    push_record(out, KIND_GROUP, delimiter, "", group.span());
+                    let start = out.text.len();
+                    push_record(out, KIND_GROUP, delimiter, start, group.span());
                     encode(group.stream(), out);
-                    out.tokens[index].group_len = to_u32(out.tokens.len() - index - 1);
+                    out.tokens[index].group_len = (out.tokens.len() - index - 1) as u32;
                 }
             }
         }
@@ -474,63 +487,88 @@ mod bridge {
 
         /// The records `[begin, end)`, which hold whole trees.
         fn stream(&self, begin: usize, end: usize) -> TokenStream {
-            let mut out = Vec::new();
-            let mut i = begin;
-            while i < end {
-                let record = &self.tokens[i];
-                let span = self.span(record.span);
-                let tree = match record.kind {
-                    KIND_IDENT if record.detail == DETAIL_RAW => {
-                        TokenTree::Ident(Ident::new_raw(self.text(record), span))
-                    }
-                    KIND_IDENT => TokenTree::Ident(Ident::new(self.text(record), span)),
-                    KIND_PUNCT => {
-                        let ch = self
-                            .text(record)
-                            .chars()
-                            .next()
-                            .expect("glossmark engine returned empty punctuation");
-                        let spacing = if record.detail == SPACING_JOINT {
-                            Spacing::Joint
-                        } else {
-                            Spacing::Alone
-                        };
-                        let mut punct = Punct::new(ch, spacing);
-                        punct.set_span(span);
-                        TokenTree::Punct(punct)
-                    }
-                    KIND_LITERAL => {
-                        let text = self.text(record);
-                        let mut literal: Literal = text
-                            .parse()
-                            .unwrap_or_else(|_| panic!("glossmark engine returned an invalid literal {}", text));
-                        literal.set_span(span);
-                        TokenTree::Literal(literal)
-                    }
-                    KIND_GROUP => {
-                        let inner_end = i + 1 + record.group_len as usize;
-                        assert!(
-                            inner_end <= end,
-                            "glossmark engine returned a group that overruns its parent"
-                        );
-                        let delimiter = match record.detail {
-                            DELIMITER_PARENTHESIS => Delimiter::Parenthesis,
-                            DELIMITER_BRACE => Delimiter::Brace,
-                            DELIMITER_BRACKET => Delimiter::Bracket,
-                            DELIMITER_NONE => Delimiter::None,
-                            other => panic!("glossmark engine returned an unknown delimiter {}", other),
-                        };
-                        let mut group = Group::new(delimiter, self.stream(i + 1, inner_end));
-                        group.set_span(span);
-                        i = inner_end - 1;
-                        TokenTree::Group(group)
-                    }
-                    kind => panic!("glossmark engine returned an unknown token kind {}", kind),
-                };
-                out.push(tree);
-                i += 1;
+            Trees {
+                decoder: self,
+                next: begin,
+                end,
             }
-            out.into_iter().collect()
+            .collect()
+        }
+
+        /// The tree that starts at record `i`, inside a parent that ends at
+        /// `end`, and the index after it.
+        fn tree(&self, i: usize, end: usize) -> (TokenTree, usize) {
+            let record = &self.tokens[i];
+            let span = self.span(record.span);
+            let tree = match record.kind {
+                KIND_IDENT if record.detail == DETAIL_RAW => TokenTree::Ident(Ident::new_raw(self.text(record), span)),
+                KIND_IDENT => TokenTree::Ident(Ident::new(self.text(record), span)),
+                KIND_PUNCT => {
+                    // Punctuation is one ASCII character, which is read
+                    // without slicing the text; Punct::new refuses any other.
+                    let start = record.text_offset as usize;
+                    let ch = match self.text.as_bytes().get(start..start + record.text_len as usize) {
+                        Some(&[byte]) => char::from(byte),
+                        _ => panic!("glossmark engine returned punctuation that is not one byte"),
+                    };
+                    let spacing = if record.detail == SPACING_JOINT {
+                        Spacing::Joint
+                    } else {
+                        Spacing::Alone
+                    };
+                    let mut punct = Punct::new(ch, spacing);
+                    punct.set_span(span);
+                    TokenTree::Punct(punct)
+                }
+                KIND_LITERAL => {
+                    let text = self.text(record);
+                    let mut literal: Literal = text
+                        .parse()
+                        .unwrap_or_else(|_| panic!("glossmark engine returned an invalid literal {}", text));
+                    literal.set_span(span);
+                    TokenTree::Literal(literal)
+                }
+                KIND_GROUP => {
+                    let inner_end = i + 1 + record.group_len as usize;
+                    assert!(
+                        inner_end <= end,
+                        "glossmark engine returned a group that overruns its parent"
+                    );
+                    let delimiter = match record.detail {
+                        DELIMITER_PARENTHESIS => Delimiter::Parenthesis,
+                        DELIMITER_BRACE => Delimiter::Brace,
+                        DELIMITER_BRACKET => Delimiter::Bracket,
+                        DELIMITER_NONE => Delimiter::None,
+                        other => panic!("glossmark engine returned an unknown delimiter {}", other),
+                    };
+                    let mut group = Group::new(delimiter, self.stream(i + 1, inner_end));
+                    group.set_span(span);
+                    return (TokenTree::Group(group), inner_end);
+                }
+                kind => panic!("glossmark engine returned an unknown token kind {}", kind),
+            };
+            (tree, i + 1)
+        }
+    }
+
+    /// The trees of records `[next, end)`, decoded one at a time as the
+    /// token stream takes them, so that no list of trees is built first.
+    struct Trees<'d, 'a> {
+        decoder: &'d Decoder<'a>,
+        next: usize,
+        end: usize,
+    }
+
+    impl Iterator for Trees<'_, '_> {
+        type Item = TokenTree;
+
+        fn next(&mut self) -> Option<TokenTree> {
+            if self.next >= self.end {
+                return None;
+            }
+            let (tree, after) = self.decoder.tree(self.next, self.end);
+            self.next = after;
+            Some(tree)
         }
     }
 }
