@@ -1,4 +1,6 @@
-// Four-unit build: message attributes, shorthand and the C entry.
+// Four-unit build: message attributes, shorthand, spanned errors and the C
+// entry.
 #include "attr.cpp"
 #include "fmt.cpp"
 #include "lib.cpp"
+#include "syntax/error.cpp"

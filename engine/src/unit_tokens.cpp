@@ -1,5 +1,4 @@
-// Four-unit build: the token buffers, literals, Unicode classes and errors.
-#include "syntax/error.cpp"
-#include "syntax/literal.cpp"
+// Four-unit build: the token buffers and their cursor, and the Unicode
+// classes.
 #include "syntax/tokens.cpp"
 #include "syntax/unicode.cpp"

@@ -1,3 +1,4 @@
-// The crate's other translation unit: the derive itself and the C entry.
+// The crate's other translation unit: the derive itself, literals, errors
+// and the C entry.
 #include "unit_entry.cpp"
 #include "unit_expand.cpp"

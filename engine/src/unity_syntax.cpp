@@ -1,7 +1,8 @@
 // One of the crate's two translation units, which build.rs compiles at once
-// when fewer than four compilers may run: the platform layer. Few units
-// compile faster than many, since each pays for its headers once; two keep
-// two cores busy. With more cores it compiles the four unit_*.cpp instead,
-// which these two units are made of.
+// when fewer than four compilers may run: the parse and the token buffers
+// under it. Few units compile faster than many, since each pays for its
+// headers once; two keep two cores busy, and the files are split between
+// the two so that they take about as long. With more cores it compiles the
+// four unit_*.cpp instead, which these two units are made of.
 #include "unit_parse.cpp"
 #include "unit_tokens.cpp"
