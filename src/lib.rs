@@ -521,10 +521,7 @@ mod bridge {
                     TokenTree::Punct(punct)
                 }
                 KIND_LITERAL => {
-                    let text = self.text(record);
-                    let mut literal: Literal = text
-                        .parse()
-                        .unwrap_or_else(|_| panic!("glossmark engine returned an invalid literal {}", text));
+                    let mut literal = literal(self.text(record));
                     literal.set_span(span);
                     TokenTree::Literal(literal)
                 }
@@ -549,6 +546,26 @@ mod bridge {
             };
             (tree, i + 1)
         }
+    }
+
+    /// The literal written as `text`. A string literal of printable ASCII
+    /// without quotes or backslashes inside, as most messages are, is built
+    /// here: `Literal::string` writes it back exactly as it is, with no call
+    /// into the compiler to read it.
+    fn literal(text: &str) -> Literal {
+        let bytes = text.as_bytes();
+        if let [b'"', inside @ .., b'"'] = bytes {
+            let mut plain = true;
+            for &b in inside {
+                // Printable ASCII less `"` and `\`.
+                plain &= matches!(b, b' ' | b'!' | b'#'..=b'[' | b']'..=b'~');
+            }
+            if plain {
+                return Literal::string(&text[1..text.len() - 1]);
+            }
+        }
+        text.parse()
+            .unwrap_or_else(|_| panic!("glossmark engine returned an invalid literal {}", text))
     }
 
     /// The trees of records `[next, end)`, decoded one at a time as the
