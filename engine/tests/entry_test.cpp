@@ -1,14 +1,31 @@
 // The C entry, called the way the bridge calls it.
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "glossmark/engine.h"
 #include "syntax/tokens.h"
 #include "test_util.h"
+
+// Sanitizers reserve vast address ranges, so a test that caps the address
+// space cannot run under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLOSSMARK_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define GLOSSMARK_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace glossmark {
 namespace {
@@ -193,6 +210,46 @@ TEST(Entry, AbortsComeBackAsMessagesNotCrashes) {
     EXPECT_EQ(answer.message.rfind(c.message_start, 0), 0u) << answer.message;
   }
 }
+
+#if defined(__linux__) && !defined(GLOSSMARK_TEST_SANITIZED)
+// Caps this process's address space at what it maps now plus `headroom`
+// bytes.
+void cap_address_space(size_t headroom) {
+  FILE* statm = fopen("/proc/self/statm", "r");
+  if (statm == nullptr) _exit(2);
+  unsigned long pages = 0;
+  if (fscanf(statm, "%lu", &pages) != 1) _exit(2);
+  fclose(statm);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max =
+      pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + headroom;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+}
+
+// Running out of memory in the middle of a derive is an abort with a
+// message, not a crash: a child process, with 16 MiB of address space to
+// spare, derives a struct whose 64 MiB message needs several buffers of
+// that size.
+TEST(Entry, RunningOutOfMemoryAbortsWithAMessage) {
+  const std::string source =
+      "/// " + std::string(size_t{64} << 20, 'x') + "\nstruct S;";
+  testing::Input input(testing::lex_ok(source));
+  EXPECT_EXIT(
+      {
+        cap_address_space(size_t{16} << 20);
+        glossmark_result result =
+            glossmark_v1_derive(input.records().data(), input.records().size(),
+                                input.text().data(), input.text().size());
+        static constexpr char kExpected[] = "glossmark: out of memory";
+        bool ok = result.status == GLOSSMARK_STATUS_ABORT &&
+                  result.text_len == sizeof(kExpected) - 1 &&
+                  memcmp(result.text, kExpected, result.text_len) == 0;
+        glossmark_v1_free(&result);
+        _exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(Entry, MalformedInputAbortsWithoutReadingPastIt) {
   const std::string text = "abc";
