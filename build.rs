@@ -3,12 +3,14 @@
 //! archive into the proc-macro.
 //!
 //! Kept small on purpose: this file is compiled before anything else on every
-//! cold build of a crate that uses the derive.
+//! cold build of a crate that uses the derive. What rustc spends on it is
+//! mostly the generic standard-library code it instantiates, so the script
+//! sticks to a few concrete types (every path and argument is an `OsString`)
+//! and does by hand the few string searches it needs.
 
 use std::env;
 use std::ffi::OsString;
 use std::io::ErrorKind;
-use std::path::{Path, PathBuf};
 use std::process::{exit, Child, Command, Stdio};
 
 /// The engine's translation units, relative to the crate root. Each one
@@ -35,30 +37,27 @@ const SETUP_HINT: &str = "glossmark's engine is C++17 and needs a C++ compiler: 
 CXX (or CXX_<target>, HOST_CXX)";
 
 fn main() {
-    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let target = env::var("TARGET").expect("TARGET");
+    let root = var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR");
+    let out_dir = var("OUT_DIR").expect("OUT_DIR");
+    let target = string_var("TARGET");
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=engine/src");
     println!("cargo:rerun-if-changed=engine/include");
 
     let (cxx, cxx_source) = tool_from_env("CXX", &target, "c++");
     let flags = compile_flags(&root, &target);
+    let jobs: u32 = string_var("NUM_JOBS").parse().unwrap_or(1);
+    let units = if jobs >= 4 { UNITS_FOR_FOUR_JOBS } else { UNITS };
     // Every unit's compiler starts at once: the units are few, and the
     // slowest one bounds the build whatever the order.
     let mut children: Vec<(&str, Child)> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<u32>().ok())
-        .unwrap_or(1);
-    let units = if jobs >= 4 { UNITS_FOR_FOUR_JOBS } else { UNITS };
     for unit in units {
-        let object = out_dir.join(unit.replace('/', "_") + ".o").into_os_string();
+        let object = join(&out_dir, &format!("unit{}.o", objects.len()));
         let spawned = Command::new(&cxx)
             .args(&flags)
             .arg("-c")
-            .arg(root.join(unit))
+            .arg(join(&root, unit))
             .arg("-o")
             .arg(&object)
             .spawn();
@@ -72,7 +71,7 @@ fn main() {
                 let why = if e.kind() == ErrorKind::NotFound {
                     "it was not found".to_string()
                 } else {
-                    e.to_string()
+                    format!("{}", e)
                 };
                 fail(&format!(
                     "could not run the C++ compiler {:?} ({}): {}.\n{}.",
@@ -84,7 +83,11 @@ fn main() {
     }
     let mut failed = String::new();
     for (unit, child) in &mut children {
-        if !child.wait().map_or(false, |status| status.success()) {
+        let succeeded = match child.wait() {
+            Ok(status) => status.success(),
+            Err(_) => false,
+        };
+        if !succeeded {
             failed.push(' ');
             failed.push_str(unit);
         }
@@ -106,7 +109,7 @@ fn main() {
         fail(&message);
     }
 
-    let archive = out_dir.join("libglossmark_engine.a");
+    let archive = join(&out_dir, "libglossmark_engine.a");
     let _ = std::fs::remove_file(&archive);
     let (ar, ar_source) = tool_from_env("AR", &target, "ar");
     match Command::new(&ar).arg("crs").arg(&archive).args(&objects).status() {
@@ -119,32 +122,53 @@ fn main() {
         )),
     }
 
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-search=native={}", out_dir.to_string_lossy());
     println!("cargo:rustc-link-lib=static=glossmark_engine");
-    let apple = env::var("CARGO_CFG_TARGET_VENDOR").map_or(false, |v| v == "apple");
-    let freebsd = env::var("CARGO_CFG_TARGET_OS").map_or(false, |os| os == "freebsd");
+    let apple = string_var("CARGO_CFG_TARGET_VENDOR") == "apple";
+    let freebsd = string_var("CARGO_CFG_TARGET_OS") == "freebsd";
     let runtime = if apple || freebsd { "c++" } else { "stdc++" };
     println!("cargo:rustc-link-lib=dylib={}", runtime);
 }
 
-/// Looks `var` up the way Rust's C/C++ build convention does, first found
-/// wins: `VAR_<target>`, `VAR_<target_with_underscores>`, `HOST_VAR`, `VAR`.
-/// The kind is always `HOST`: a proc-macro is built for, and loaded by, the
-/// compiler's own machine, so in a cross build `TARGET_VAR` names the wrong
-/// tool (cargo even gives this script the host as `TARGET` there). Returns
-/// the value, or `default`, with where it came from for error messages, and
-/// asks cargo to rerun the script when any of the names read changes.
-fn tool_from_env(var: &str, target: &str, default: &str) -> (OsString, String) {
+fn var(name: &str) -> Option<OsString> {
+    env::var_os(name)
+}
+
+/// A variable's value as text, empty when unset or not UTF-8.
+fn string_var(name: &str) -> String {
+    match var(name) {
+        Some(value) => value.into_string().unwrap_or_default(),
+        None => String::new(),
+    }
+}
+
+/// `dir/name` as one argument.
+fn join(dir: &OsString, name: &str) -> OsString {
+    let mut path = dir.clone();
+    path.push("/");
+    path.push(name);
+    path
+}
+
+/// Looks `name` up the way Rust's C/C++ build convention does, first found
+/// wins: `NAME_<target>`, `NAME_<target_with_underscores>`, `HOST_NAME`,
+/// `NAME`. The kind is always `HOST`: a proc-macro is built for, and loaded
+/// by, the compiler's own machine, so in a cross build `TARGET_NAME` names
+/// the wrong tool (cargo even gives this script the host as `TARGET`
+/// there). Returns the value, or `default`, with where it came from for
+/// error messages, and asks cargo to rerun the script when any of the names
+/// read changes.
+fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) {
     let names = [
-        format!("{}_{}", var, target),
-        format!("{}_{}", var, target.replace('-', "_")),
-        format!("HOST_{}", var),
-        var.to_string(),
+        format!("{}_{}", name, target),
+        format!("{}_{}", name, underscored(target)),
+        format!("HOST_{}", name),
+        name.to_string(),
     ];
     let mut tried = String::new();
     for name in &names {
         println!("cargo:rerun-if-env-changed={}", name);
-        if let Some(value) = env::var_os(name) {
+        if let Some(value) = var(name) {
             return (value, format!("from {}", name));
         }
         tried.push(' ');
@@ -153,7 +177,7 @@ fn tool_from_env(var: &str, target: &str, default: &str) -> (OsString, String) {
     (default.into(), format!("the default, since none of{} is set", tried))
 }
 
-fn compile_flags(root: &Path, target: &str) -> Vec<OsString> {
+fn compile_flags(root: &OsString, target: &str) -> Vec<OsString> {
     // Hidden visibility: the library is loaded into the compiler's own
     // process, which carries its own C++ runtime and LLVM, so only the C
     // entry points may be visible. `-pipe` lets the assembler run beside the
@@ -165,26 +189,37 @@ fn compile_flags(root: &Path, target: &str) -> Vec<OsString> {
         "-fvisibility-inlines-hidden".into(),
         "-pipe".into(),
     ];
-    let level = match env::var("OPT_LEVEL") {
-        Ok(level) if level != "0" => level,
-        _ => UNOPTIMISED_LEVEL.to_string(),
+    let level = match string_var("OPT_LEVEL").as_str() {
+        "" | "0" => UNOPTIMISED_LEVEL.to_string(),
+        level => level.to_string(),
     };
     flags.push(format!("-O{}", level).into());
     // Cargo only says whether the profile wants debug info, not how much.
     // Line tables and function names are what a backtrace through the engine
     // needs and cost far less to compile than full info; `CXXFLAGS=-g` comes
     // later on the command line and asks for everything.
-    let debug = env::var("DEBUG").unwrap_or_default();
-    if !matches!(debug.as_str(), "" | "false" | "0" | "none") {
+    if !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none") {
         flags.push("-g1".into());
     }
     flags.push("-I".into());
-    flags.push(root.join("engine/include").into());
+    flags.push(join(root, "engine/include"));
     flags.push("-I".into());
-    flags.push(root.join("engine/src").into());
+    flags.push(join(root, "engine/src"));
     let (extra, _) = tool_from_env("CXXFLAGS", target, "");
-    for flag in extra.to_string_lossy().split_whitespace() {
-        flags.push(flag.into());
+    // Split on white space by hand: the standard splitter is generic code
+    // that this script would compile for one call.
+    let mut flag = String::new();
+    for ch in extra.to_string_lossy().chars() {
+        if ch.is_whitespace() {
+            if !flag.is_empty() {
+                flags.push(OsString::from(std::mem::take(&mut flag)));
+            }
+        } else {
+            flag.push(ch);
+        }
+    }
+    if !flag.is_empty() {
+        flags.push(OsString::from(flag));
     }
     flags
 }
@@ -205,9 +240,7 @@ fn supports_cxx17(cxx: &OsString) -> bool {
         .stderr(Stdio::null())
         .output();
     match output {
-        Ok(output) => {
-            output.status.success() && String::from_utf8_lossy(&output.stdout).contains("__cplusplus 201703L")
-        }
+        Ok(output) => output.status.success() && contains(&output.stdout, b"__cplusplus 201703L"),
         Err(_) => false,
     }
 }
@@ -215,4 +248,26 @@ fn supports_cxx17(cxx: &OsString) -> bool {
 fn fail(message: &str) -> ! {
     eprintln!("error: {}", message);
     exit(1);
+}
+
+/// Whether `needle` occurs in `haystack` (a plain loop, which compiles to
+/// far less than the standard substring search).
+fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    let mut start = 0;
+    while start + needle.len() <= haystack.len() {
+        if &haystack[start..start + needle.len()] == needle {
+            return true;
+        }
+        start += 1;
+    }
+    false
+}
+
+/// `target` with each `-` written `_`.
+fn underscored(target: &str) -> String {
+    let mut out = String::new();
+    for ch in target.chars() {
+        out.push(if ch == '-' { '_' } else { ch });
+    }
+    out
 }

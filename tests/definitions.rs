@@ -39,6 +39,8 @@ fn discriminants_with_commas_and_angle_brackets_inside() {
 pub struct HCons<H, T>(H, T);
 
 #[test]
+// The parentheses of the array length are the nesting under test.
+#[allow(unused_parens)]
 fn deeply_nested_types() {
     /// {len} bytes
     #[derive(Display)]
