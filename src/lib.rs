@@ -264,7 +264,6 @@ mod bridge {
     const SPAN_RESOLVED_AT_CALL_SITE: u32 = 1 << 31;
 
     #[repr(C)]
-    #[derive(Clone, Copy)]
     struct RawToken {
         kind: u8,
         detail: u8,
@@ -413,8 +412,13 @@ mod bridge {
             match tree {
                 TokenTree::Ident(ident) => {
                     let start = write_text(out, &ident);
-                    let detail = if out.text[start..].starts_with("r#") {
-                        out.text.replace_range(start..start + 2, "");
+                    // Byte and String operations rather than the generic
+                    // `str` pattern search, which takes longer to compile
+                    // than the rest of this function.
+                    let detail = if out.text.as_bytes()[start..].starts_with(b"r#") {
+                        let name = out.text.split_off(start + 2);
+                        out.text.truncate(start);
+                        out.text.push_str(&name);
                         DETAIL_RAW
                     } else {
                         0
