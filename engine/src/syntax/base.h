@@ -13,9 +13,10 @@
 
 #include <new>
 
-// Marks the one-line accessors that the engine calls in its inner loops. The
-// crate compiles the engine without optimisation, to keep cold builds
-// short; forced inlining still removes the call from each use.
+// Marks the small accessors and appends that the engine calls in its inner
+// loops. The crate compiles the engine without optimisation, to keep cold
+// builds short; forced inlining still removes the call from each use, at no
+// measurable cost in compile time.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
