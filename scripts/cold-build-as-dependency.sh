@@ -34,7 +34,10 @@ trap 'rm -rf "$tmp"' EXIT
 
 # A directory registry holding Debian's crates and this checkout, packaged
 # as `cargo package` would publish it.
-cargo package --quiet --offline --no-verify --allow-dirty --target-dir "$tmp/package" 2>/dev/null
+if ! cargo package --quiet --offline --no-verify --allow-dirty --target-dir "$tmp/package" 2>"$tmp/package.log"; then
+  cat "$tmp/package.log" >&2
+  exit 1
+fi
 mkdir -p "$tmp/vendor"
 for crate in "$debian_registry"/*/; do
   ln -s "$crate" "$tmp/vendor/$(basename "$crate")"
