@@ -1,3 +1,4 @@
 // One of the four translation units that build.rs compiles when it may run
-// four compilers at once: the definition parser.
+// four compilers at once: the definition parser, less its generics half
+// (which unit_tokens.cpp holds, so that the units take about as long).
 #include "syntax/parse.cpp"

@@ -1,4 +1,5 @@
-// Four-unit build: the token buffers and their cursor, and the Unicode
-// classes.
+// Four-unit build: the token buffers and their cursor, the Unicode classes,
+// and the generics half of the definition parser.
+#include "syntax/parse_generics.cpp"
 #include "syntax/tokens.cpp"
 #include "syntax/unicode.cpp"

@@ -1,0 +1,232 @@
+// Generic parameters, their bounds and where clauses, and the skipping of
+// the token runs (types, expressions) that the derive never needs to
+// understand.
+#include "syntax/parser.h"
+
+namespace glossmark::syntax {
+
+bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
+  return c.at_punct('>') && prev != kNoToken && in_.is_joint(prev) &&
+         (in_.is_punct(prev, '-') || in_.is_punct(prev, '='));
+}
+
+bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
+  if ((stops & kStopComma) && c.at_punct(',')) return true;
+  if ((stops & kStopPlus) && c.at_punct('+')) return true;
+  if ((stops & kStopGt) && c.at_punct('>') && !is_arrow_tail(c, prev)) {
+    return true;
+  }
+  if ((stops & kStopEq) && c.at_single_eq() &&
+      !(prev != kNoToken && in_.is_joint(prev) &&
+        (in_.is_punct(prev, '<') || in_.is_punct(prev, '>') ||
+         in_.is_punct(prev, '!') || in_.is_punct(prev, '=')))) {
+    return true;
+  }
+  if ((stops & kStopColon) && c.at_single_colon()) return true;
+  if ((stops & kStopBody) &&
+      (c.at_group(Delimiter::kBrace) || c.at_punct(';'))) {
+    return true;
+  }
+  return false;
+}
+
+bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
+                         uint32_t prev) const {
+  if (kind == RunKind::kType || depth > 0) return true;
+  uint32_t lt = c.peek();
+  // `<<`, `<=`, `<-` are operators.
+  if (in_.is_joint(lt) &&
+      (c.at_punct('<', 1) || c.at_punct('=', 1) || c.at_punct('-', 1))) {
+    return false;
+  }
+  if (prev == kNoToken || in_.is_punct(prev, ':')) return true;
+  // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
+  // the `<` belongs to that operator.
+  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev);
+}
+
+// Skips tokens up to a stop at depth 0, tracking generic angle brackets;
+// groups are skipped whole, so nesting costs nothing.
+void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
+  int depth = 0;
+  uint32_t prev = kNoToken;
+  while (!c.at_end()) {
+    // A macro fragment (`$t:ty`, `$e:expr`) is one whole piece of the run:
+    // nothing inside it ends the run, so every range stays whole tokens.
+    if (c.at_invisible_group()) {
+      prev = c.raw();
+      c.bump_invisible_group();
+      continue;
+    }
+    if (depth == 0 && at_stop(c, stops, prev)) return;
+    if (c.at_path_sep()) {
+      c.bump();
+      prev = c.peek();
+      c.bump();
+      continue;
+    }
+    if (c.at_punct('<') && opens_angle(c, kind, depth, prev)) {
+      ++depth;
+    } else if (c.at_punct('>') && depth > 0 && !is_arrow_tail(c, prev)) {
+      --depth;
+    }
+    prev = c.peek();
+    c.bump();
+  }
+}
+
+Status Parser::generics(Cursor& c) {
+  Generics& generics = out_.generics;
+  generics.params = Slice{out_.params.size(), out_.params.size()};
+  if (c.at_punct('<')) {
+    generics.lt = c.peek();
+    c.bump();
+    while (!c.at_punct('>')) {
+      if (c.at_end()) return expected(c, "`>`");
+      GLOSSMARK_TRY(bool ok, generic_param(c));
+      (void)ok;
+      if (c.at_punct(',')) {
+        c.bump();
+      } else if (!c.at_punct('>')) {
+        return expected(c, "`,` or `>`");
+      }
+    }
+    generics.gt = c.peek();
+    c.bump();
+  }
+  generics.params.end = out_.params.size();
+  return true;
+}
+
+Status Parser::generic_param(Cursor& c) {
+  GenericParam param;
+  param.tokens.begin = c.raw();
+  GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
+  (void)attrs;
+  param.name.begin = c.raw();
+  param.bounds = Slice{out_.bounds.size(), out_.bounds.size()};
+  if (c.at_lifetime()) {
+    param.kind = GenericParam::Kind::kLifetime;
+    c.bump();
+    param.ident = c.peek();
+    c.bump();
+    param.name.end = c.raw();
+    if (c.at_single_colon()) {
+      c.bump();
+      bounds(c, kStopComma | kStopGt, nullptr);
+    }
+  } else if (c.at_word("const")) {
+    param.kind = GenericParam::Kind::kConst;
+    c.bump();
+    param.name.begin = c.raw();
+    GLOSSMARK_TRY(param.ident, name(c));
+    param.name.end = c.raw();
+    if (!c.at_single_colon()) return expected(c, "`:`");
+    c.bump();
+    skip_run(c, kStopComma | kStopGt | kStopEq, RunKind::kType);
+  } else {
+    param.kind = GenericParam::Kind::kType;
+    if (c.peek() == kNoToken || !in_.is_ident(c.peek())) {
+      return expected(c, "generic parameter");
+    }
+    GLOSSMARK_TRY(param.ident, name(c));
+    param.name = Range{param.ident, param.ident + 1};
+    if (c.at_single_colon()) {
+      c.bump();
+      param.bounds = bounds(c, kStopComma | kStopGt | kStopEq, nullptr);
+    }
+  }
+  param.impl_form = Range{param.tokens.begin, c.raw()};
+  if (c.at_single_eq()) {
+    c.bump();
+    // A type default, or a const default (a literal, block or path).
+    skip_run(c, kStopComma | kStopGt, RunKind::kType);
+  }
+  param.tokens.end = c.raw();
+  out_.params.push_back(param);
+  return true;
+}
+
+// Bounds separated by `+` up to one of `stops`; `trailing_plus` receives a
+// `+` that ends the list.
+Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
+  Slice list{out_.bounds.size(), out_.bounds.size()};
+  uint32_t last_plus = kNoToken;
+  while (!c.at_end() && !at_stop(c, stops, kNoToken)) {
+    if (c.at_punct('+')) {
+      last_plus = c.peek();
+      c.bump();
+      continue;
+    }
+    Bound bound;
+    bound.tokens.begin = c.raw();
+    bound.is_trait =
+        !c.at_lifetime() && !(c.at_word("use") && c.at_punct('<', 1));
+    skip_run(c, stops | kStopPlus, RunKind::kType);
+    bound.tokens.end = c.raw();
+    out_.bounds.push_back(bound);
+    last_plus = kNoToken;
+  }
+  if (trailing_plus != nullptr) *trailing_plus = last_plus;
+  list.end = out_.bounds.size();
+  return list;
+}
+
+Status Parser::optional_where_clause(Cursor& c) {
+  WhereClause& clause = out_.generics.where_clause;
+  clause.predicates = Slice{out_.predicates.size(), out_.predicates.size()};
+  if (!c.at_word("where")) return true;
+  clause.where_token = c.peek();
+  c.bump();
+  clause.tokens.begin = c.raw();
+  while (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
+    GLOSSMARK_TRY(bool ok, where_predicate(c));
+    (void)ok;
+    clause.trailing_comma = false;
+    if (c.at_punct(',')) {
+      c.bump();
+      clause.trailing_comma = true;
+    } else if (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
+      return expected(c, "`,`");
+    }
+  }
+  clause.tokens.end = c.raw();
+  clause.predicates.end = out_.predicates.size();
+  return true;
+}
+
+Status Parser::where_predicate(Cursor& c) {
+  WherePredicate predicate;
+  predicate.tokens.begin = c.raw();
+  if (c.at_word("for") && c.at_punct('<', 1)) {
+    // `for<'a, 'b>`: lifetimes only, so the first `>` closes it.
+    c.bump();
+    while (!c.at_end() && !c.at_punct('>')) c.bump();
+    if (c.at_end()) return expected(c, "`>`");
+    c.bump();
+  }
+  if (c.at_lifetime()) {
+    skip_run(c, kStopComma | kStopBody, RunKind::kType);
+    predicate.tokens.end = c.raw();
+    out_.predicates.push_back(predicate);
+    return true;
+  }
+  predicate.is_type = true;
+  Range bounded{c.raw(), 0};
+  if (c.at_end() || at_stop(c, kStopColon | kStopComma | kStopBody, kNoToken)) {
+    return expected(c, "type");
+  }
+  skip_run(c, kStopColon | kStopComma | kStopBody, RunKind::kType);
+  bounded.end = c.raw();
+  if (!c.at_single_colon()) return expected(c, "`:`");
+  predicate.colon = c.peek();
+  predicate.bounded_ident = bare_ident(bounded);
+  c.bump();
+  predicate.bounds =
+      bounds(c, kStopComma | kStopBody, &predicate.trailing_plus);
+  predicate.tokens.end = c.raw();
+  out_.predicates.push_back(predicate);
+  return true;
+}
+
+}  // namespace glossmark::syntax
