@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "glossmark/engine.h"
+
 namespace glossmark::tree {
 
 // A location, as a number. The bridge keeps the real compiler spans in a
@@ -35,12 +37,18 @@ constexpr SpanId resolved_at_call_site(SpanId span) {
 inline constexpr std::size_t kMaxGroupDepth = 256;
 
 enum class TokenKind : std::uint8_t { kIdent, kPunct, kLiteral, kGroup };
-enum class Spacing : std::uint8_t { kAlone, kJoint };
+// Numbered as the bridge's records number them, so that the wire codec
+// converts by a cast.
+enum class Spacing : std::uint8_t {
+  kAlone = GLOSSMARK_SPACING_ALONE,
+  kJoint = GLOSSMARK_SPACING_JOINT,
+};
 enum class Delimiter : std::uint8_t {
-  kParenthesis,
-  kBrace,
-  kBracket,
-  kNone,  // the invisible group of macro_rules! fragments
+  kParenthesis = GLOSSMARK_DELIMITER_PARENTHESIS,
+  kBrace = GLOSSMARK_DELIMITER_BRACE,
+  kBracket = GLOSSMARK_DELIMITER_BRACKET,
+  // The invisible group of macro_rules! fragments.
+  kNone = GLOSSMARK_DELIMITER_NONE,
 };
 
 struct TokenTree;

@@ -25,18 +25,9 @@ std::string text_of(const glossmark_token& record, const char* text,
 }
 
 Delimiter delimiter_of(std::uint8_t detail) {
-  switch (detail) {
-    case 0:
-      return Delimiter::kParenthesis;
-    case 1:
-      return Delimiter::kBrace;
-    case 2:
-      return Delimiter::kBracket;
-    case 3:
-      return Delimiter::kNone;
-    default:
-      abort_with(std::string(kMalformed) + "unknown delimiter");
-  }
+  GLOSSMARK_TREE_CHECK(detail <= GLOSSMARK_DELIMITER_NONE,
+                       std::string(kMalformed) + "unknown delimiter");
+  return static_cast<Delimiter>(detail);
 }
 
 TokenTree leaf_of(const glossmark_token& record, const char* text,
@@ -46,14 +37,17 @@ TokenTree leaf_of(const glossmark_token& record, const char* text,
     case GLOSSMARK_TOKEN_IDENT:
       GLOSSMARK_TREE_CHECK(!token_text.empty(),
                            std::string(kMalformed) + "empty identifier");
-      return record.detail == 1 ? TokenTree::raw_ident(token_text, record.span)
-                                : TokenTree::ident(token_text, record.span);
+      return record.detail == GLOSSMARK_DETAIL_RAW
+                 ? TokenTree::raw_ident(token_text, record.span)
+                 : TokenTree::ident(token_text, record.span);
     case GLOSSMARK_TOKEN_PUNCT:
       GLOSSMARK_TREE_CHECK(token_text.size() == 1,
                            std::string(kMalformed) + "punctuation of one char");
-      return TokenTree::punct(
-          token_text[0], record.detail == 1 ? Spacing::kJoint : Spacing::kAlone,
-          record.span);
+      return TokenTree::punct(token_text[0],
+                              record.detail == GLOSSMARK_SPACING_JOINT
+                                  ? Spacing::kJoint
+                                  : Spacing::kAlone,
+                              record.span);
     case GLOSSMARK_TOKEN_LITERAL:
       GLOSSMARK_TREE_CHECK(!token_text.empty(),
                            std::string(kMalformed) + "empty literal");
@@ -77,12 +71,13 @@ void encode_into(const TokenStream& stream, WireStream& wire) {
     switch (token.kind) {
       case TokenKind::kIdent:
         record.kind = GLOSSMARK_TOKEN_IDENT;
-        record.detail = token.raw ? 1 : 0;
+        record.detail =
+            token.raw ? GLOSSMARK_DETAIL_RAW : GLOSSMARK_DETAIL_PLAIN;
         append_text(wire, token.text, record);
         break;
       case TokenKind::kPunct:
         record.kind = GLOSSMARK_TOKEN_PUNCT;
-        record.detail = token.spacing == Spacing::kJoint ? 1 : 0;
+        record.detail = static_cast<std::uint8_t>(token.spacing);
         append_text(wire, token.text, record);
         break;
       case TokenKind::kLiteral:
