@@ -135,14 +135,8 @@ void TokenStream::push_raw_ident(Str text, SpanId span) {
 }
 
 void TokenStream::push_punct(char ch, Spacing spacing, SpanId span) {
-  glossmark_token record{};
-  record.kind = GLOSSMARK_TOKEN_PUNCT;
-  record.detail = static_cast<uint8_t>(spacing);
-  record.span = span;
-  record.text_offset = text_.size();
-  record.text_len = 1;
-  text_.push(ch);
-  records_.push_back(record);
+  push_record(TokenKind::kPunct, static_cast<uint8_t>(spacing), Str(&ch, 1),
+              span);
 }
 
 void TokenStream::push_path_sep(SpanId first, SpanId second) {
