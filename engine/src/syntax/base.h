@@ -58,9 +58,6 @@ struct Str {
     data += n;
     size -= n;
   }
-  bool starts_with(Str prefix) const {
-    return prefix.size <= size && memcmp(data, prefix.data, prefix.size) == 0;
-  }
   // Index of the first `ch` at or after `from`, or kNotFound.
   uint32_t find(char ch, uint32_t from = 0) const {
     for (uint32_t i = from; i < size; ++i) {
@@ -147,9 +144,6 @@ class Vec {
       while (size_ > 0) pop_back();
     }
   }
-  void reserve(uint32_t n) {
-    if (n > cap_) grow(n);
-  }
   void resize_down(uint32_t n) {
     while (size_ > n) pop_back();
   }
@@ -201,7 +195,6 @@ class Text {
   Text(Text&&) noexcept = default;
   Text& operator=(Text&&) noexcept = default;
 
-  Text copy() const { return Text(view()); }
   Str view() const {
     return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
   }

@@ -219,10 +219,6 @@ class TokenStream {
     text_.resize_down(text_size);
   }
 
-  // Hands the records and text over (the C entry keeps them alive).
-  Vec<glossmark_token>& records_storage() { return records_; }
-  Text& text_storage() { return text_; }
-
  private:
   void push_record(TokenKind kind, uint8_t detail, Str text, SpanId span);
 
