@@ -56,9 +56,11 @@ class ViewCheck {
     for (std::uint32_t k = s.begin; k < s.end; ++k) {
       const syntax::Attribute& a = d.attributes[k];
       range(a.tokens, "attribute not whole tokens");
-      check_property(a.tokens.begin < a.tokens.end &&
-                         buffer_.is_punct(a.tokens.begin, '#'),
-                     "attribute that does not start with `#`");
+      // The range may open with invisible groups: one that holds the whole
+      // attribute, or an empty one before it.
+      check_property(
+          syntax::Cursor(buffer_, a.tokens.begin, a.tokens.end).at_punct('#'),
+          "attribute that does not start with `#`");
       if (a.name != kNoToken) ident(a.name, "attribute name not an identifier");
       if (a.kind == syntax::Attribute::Kind::kList) {
         check_property(a.list < buffer_.size && buffer_.is_group(a.list),
