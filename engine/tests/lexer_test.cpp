@@ -125,6 +125,17 @@ TEST(Lexer, DesugarsDocCommentsIntoDocAttributes) {
       {"//// plain\n// plain\n/* plain */ /*** plain */ /**/ x", "I:x"},
       {"+/// doc", R"(P:+ P:# [I:doc P:= L:r" doc" ])"},
   });
+  // A raw string is fenced with at most 255 `#`: past that the text is
+  // written as an ordinary string, which lexes again to the same value.
+  const std::string fence_255 = "\"" + std::string(254, '#');
+  const std::string fence_256 = "\"" + std::string(255, '#');
+  EXPECT_EQ(shape(lex_ok("///" + fence_255)),
+            "P:# [I:doc P:= L:r" + std::string(255, '#') + "\"" + fence_255 +
+                "\"" + std::string(255, '#') + " ]");
+  EXPECT_EQ(shape(lex_ok("///" + fence_256)),
+            "P:# [I:doc P:= L:\"\\\"" + std::string(255, '#') + "\" ]");
+  EXPECT_EQ(shape(lex_ok(tree::to_source(lex_ok("///" + fence_256)))),
+            shape(lex_ok("///" + fence_256)));
 }
 
 TEST(Lexer, NumbersTokensInPreOrderAndGivesADocCommentOneSpan) {

@@ -7,7 +7,10 @@
 // punctuation split into single characters whose spacing says whether the
 // next one is glued on, and the three delimiters as groups. Comments vanish;
 // outer and inner doc comments (`///`, `//!`, `/** */`, `/*! */`) become
-// `#[doc = r"text"]` / `#![doc = r"text"]` attributes, as rustc makes them.
+// `#[doc = r"text"]` / `#![doc = r"text"]` attributes, as rustc's own
+// desugaring writes them (an ordinary escaped string when the text would
+// need more than 255 `#`). Proc macros get an escaped string from rustc in
+// every case, which the engine reads the same.
 //
 // Used by the system to make literals from source text, and by tests and
 // tools to read whole definitions.
