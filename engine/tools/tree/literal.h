@@ -28,8 +28,9 @@ bool is_raw_string_literal(std::string_view written);
 std::string make_string_literal(std::string_view value);
 
 // The written form of a raw string literal whose value is `value`, with the
-// fewest `#` that no `"` followed by `#`s inside the value can close early:
-// the form rustc gives a doc comment's text.
+// fewest `#` that no `"` followed by `#`s inside the value can close early,
+// as rustc's doc-comment desugaring writes one. Past 255 `#` it is not a
+// literal that lexes; the caller checks.
 std::string make_raw_string_literal(std::string_view value);
 
 }  // namespace glossmark::tree
