@@ -7,6 +7,10 @@
 # user's cold build pays.
 #
 # usage: scripts/cold-build-as-dependency.sh [-j JOBS] [-r ROUNDS] [--release]
+#                                             [--beside-syn]
+# With --beside-syn, syn 1, quote 1 and proc-macro2 1 are built first in the
+# same target directory, untimed, as in a project whose other derives need
+# them already; the timed build then pays only for what each derive adds.
 # Prefix `taskset -c 0,1` and pass `-j 2` for a two-core machine. The tiny
 # crates come from the shared benchmark's generator ($BENCH_DIR, by default
 # ../shared/bench), so they are the ones its M1 metric builds.
@@ -15,12 +19,14 @@ cd "$(dirname "$0")/.."
 jobs=()
 rounds=5
 profile=()
+beside_syn=false
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) jobs=(-j "$2"); shift 2 ;;
     -r) rounds="$2"; shift 2 ;;
     --release) profile=(--release); shift ;;
-    *) echo "usage: $0 [-j JOBS] [-r ROUNDS] [--release]" >&2; exit 2 ;;
+    --beside-syn) beside_syn=true; shift ;;
+    *) echo "usage: $0 [-j JOBS] [-r ROUNDS] [--release] [--beside-syn]" >&2; exit 2 ;;
   esac
 done
 bench_dir="${BENCH_DIR:-../shared/bench}"
@@ -69,6 +75,9 @@ for contender in thiserror glossmark; do
   crate="$tmp/crates/$contender"
   mkdir -p "$crate/src"
   if [ "$contender" = thiserror ]; then requirement='thiserror = "1"'; else requirement='glossmark = "0.1"'; fi
+  if $beside_syn; then
+    requirement="$requirement"$'\nsyn = "1"\nquote = "1"\nproc-macro2 = "1"'
+  fi
   cat >"$crate/Cargo.toml" <<EOF
 [package]
 name = "types-$contender"
@@ -89,6 +98,11 @@ unset CARGO_TARGET_DIR CARGO_BUILD_TARGET_DIR CARGO_INCREMENTAL RUSTFLAGS CARGO_
 for round in $(seq "$rounds"); do
   for contender in thiserror glossmark; do
     rm -rf "$tmp/target-$contender"
+    if $beside_syn; then
+      (cd "$tmp/crates/$contender" &&
+        cargo build --quiet "${jobs[@]}" "${profile[@]}" --target-dir "$tmp/target-$contender" \
+          -p syn -p quote -p proc-macro2)
+    fi
     start=$(date +%s.%N)
     (cd "$tmp/crates/$contender" &&
       cargo build --quiet "${jobs[@]}" "${profile[@]}" --target-dir "$tmp/target-$contender")
