@@ -145,13 +145,9 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
     FieldName name;
     // A name that runs to the end of the text has no closing brace.
     if (!take_field_name(rest, name) || rest.empty()) return false;
-    if (!name.raw && name.text.view() == Str("self") &&
-        formats_with_display(rest)) {
-      recursive_self = true;
-    }
-    if (!name.raw && name.text.view() == Str("Self") &&
-        formats_with_display(rest)) {
-      self_type_display = true;
+    if (!name.raw && formats_with_display(rest)) {
+      recursive_self |= name.text.view() == Str("self");
+      self_type_display |= name.text.view() == Str("Self");
     }
     new_args.push_punct(',', syntax::Spacing::kAlone, span);
     if (name.raw || needs_raw_identifier(name.text.view())) {
