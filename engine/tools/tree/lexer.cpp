@@ -228,19 +228,6 @@ std::optional<std::string> check_identifier(std::string_view name, bool raw) {
   return std::nullopt;
 }
 
-constexpr std::size_t kMaxRawStringHashes = 255;
-
-// A doc comment's text as a raw string literal with the fewest `#`, or as an
-// ordinary escaped one when the text holds `"` and more `#` after it than a
-// raw string may be fenced with: the value is the same, and the literal
-// lexes again.
-std::string doc_literal(std::string_view text) {
-  std::string raw = make_raw_string_literal(text);
-  // `r`, the two quotes and the text; the rest is the fence, twice.
-  std::size_t hashes = (raw.size() - text.size() - 3) / 2;
-  return hashes <= kMaxRawStringHashes ? raw : make_string_literal(text);
-}
-
 // A group whose closing delimiter has not been seen yet. The bottom frame
 // of the lexer's stack is the top level itself.
 struct OpenGroup {
@@ -392,7 +379,7 @@ class Lexer {
     TokenStream inside;
     inside.push_back(TokenTree::ident("doc", span));
     inside.push_back(TokenTree::punct('=', Spacing::kAlone, span));
-    inside.push_back(TokenTree::literal(doc_literal(text), span));
+    inside.push_back(TokenTree::literal(make_doc_literal(text), span));
     push(TokenTree::group(Delimiter::kBracket, std::move(inside), span));
     return std::nullopt;
   }

@@ -14,6 +14,18 @@ syntax::Str str_of(std::string_view text) {
   return {text.data(), static_cast<uint32_t>(text.size())};
 }
 
+// The fewest `#` around a raw string holding `value`: one more than the
+// longest run of `#` that follows a `"` inside it, none when it holds no `"`.
+std::size_t raw_string_fence(std::string_view value) {
+  std::size_t hashes = 0;
+  std::size_t run = 0;
+  for (char c : value) {
+    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
+    hashes = std::max(hashes, run);
+  }
+  return hashes;
+}
+
 std::string string_of(const syntax::Text& text) {
   syntax::Str view = text.view();
   return std::string(view.data, view.size);
@@ -40,17 +52,17 @@ std::string make_string_literal(std::string_view value) {
 }
 
 std::string make_raw_string_literal(std::string_view value) {
-  std::size_t hashes = 0;
-  std::size_t run = 0;
-  for (char c : value) {
-    run = c == '"' ? 1 : (c == '#' && run > 0) ? run + 1 : 0;
-    hashes = std::max(hashes, run);
-  }
-  std::string fence(hashes, '#');
+  std::string fence(raw_string_fence(value), '#');
   std::string out = "r" + fence + "\"";
   out += value;
   out += "\"" + fence;
   return out;
+}
+
+std::string make_doc_literal(std::string_view value) {
+  return raw_string_fence(value) <= kMaxRawStringHashes
+             ? make_raw_string_literal(value)
+             : make_string_literal(value);
 }
 
 }  // namespace glossmark::tree

@@ -3,6 +3,7 @@
 #ifndef GLOSSMARK_TREE_LITERAL_H_
 #define GLOSSMARK_TREE_LITERAL_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,19 @@ bool is_raw_string_literal(std::string_view written);
 // character, non-ASCII ones included, is written as itself.
 std::string make_string_literal(std::string_view value);
 
+// The most `#` that may fence a raw string literal.
+inline constexpr std::size_t kMaxRawStringHashes = 255;
+
 // The written form of a raw string literal whose value is `value`, with the
 // fewest `#` that no `"` followed by `#`s inside the value can close early,
-// as rustc's doc-comment desugaring writes one. Past 255 `#` it is not a
-// literal that lexes; the caller checks.
+// as rustc's doc-comment desugaring writes one. Past kMaxRawStringHashes it
+// is not a literal that lexes; make_doc_literal falls back instead.
 std::string make_raw_string_literal(std::string_view value);
+
+// A doc comment's text as a literal: make_raw_string_literal's form, or
+// make_string_literal's when the raw one would need more than
+// kMaxRawStringHashes `#`. The value is the same either way.
+std::string make_doc_literal(std::string_view value);
 
 }  // namespace glossmark::tree
 
