@@ -37,7 +37,8 @@ enum {
 };
 
 /* `detail` of an identifier: 1 = raw (`r#x`, text without `r#`), 0 = plain.
- * `detail` of punctuation: 1 = joint with the next token, 0 = alone. */
+ * `detail` of punctuation: 1 = joint with the next token, 0 = alone.
+ * Any other value is malformed. */
 enum { GLOSSMARK_DETAIL_PLAIN = 0, GLOSSMARK_DETAIL_RAW = 1 };
 enum { GLOSSMARK_SPACING_ALONE = 0, GLOSSMARK_SPACING_JOINT = 1 };
 

@@ -24,9 +24,11 @@ void validate_leaf(const TokenBuffer& buffer, const glossmark_token& record) {
   switch (record.kind) {
     case GLOSSMARK_TOKEN_IDENT:
       if (record.text_len == 0) malformed("empty identifier");
+      if (record.detail > GLOSSMARK_DETAIL_RAW) malformed("unknown ident flag");
       return;
     case GLOSSMARK_TOKEN_PUNCT:
       if (record.text_len != 1) malformed("punctuation of one char");
+      if (record.detail > GLOSSMARK_SPACING_JOINT) malformed("unknown spacing");
       return;
     case GLOSSMARK_TOKEN_LITERAL:
       if (record.text_len == 0) malformed("empty literal");
