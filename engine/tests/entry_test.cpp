@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,31 @@
 #define GLOSSMARK_TEST_SANITIZED 1
 #endif
 #endif
+
+namespace glossmark {
+namespace {
+
+// How many of this thread's next `operator new` calls throw an exception
+// that the engine never throws itself. The entry's answer is the engine's
+// only allocation with `new`, so this reaches the entry's last-resort
+// handlers.
+thread_local int news_that_throw = 0;
+struct ForeignException {};
+
+}  // namespace
+}  // namespace glossmark
+
+void* operator new(size_t size) {
+  if (glossmark::news_that_throw > 0) {
+    --glossmark::news_that_throw;
+    throw glossmark::ForeignException{};
+  }
+  void* memory = malloc(size == 0 ? 1 : size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+void operator delete(void* memory) noexcept { free(memory); }
+void operator delete(void* memory, size_t) noexcept { free(memory); }
 
 namespace glossmark {
 namespace {
@@ -250,6 +277,33 @@ TEST(Entry, RunningOutOfMemoryAbortsWithAMessage) {
       ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// An exception of a kind the engine does not know is an internal error;
+// when even that message cannot be allocated, the answer is the one that
+// needs no allocation.
+TEST(Entry, UnknownExceptionsAbortWithAMessage) {
+  testing::Input input(testing::lex_ok("/// m\nstruct S;"));
+  const struct {
+    int throwing_news;
+    const char* message;
+  } cases[] = {
+      {1, "glossmark: internal error"},
+      {2, "glossmark: out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.throwing_news);
+    news_that_throw = c.throwing_news;
+    glossmark_result result =
+        glossmark_v1_derive(input.records().data(), input.records().size(),
+                            input.text().data(), input.text().size());
+    int unused_throws = news_that_throw;
+    news_that_throw = 0;
+    EXPECT_EQ(unused_throws, 0);
+    EXPECT_EQ(result.status, GLOSSMARK_STATUS_ABORT);
+    EXPECT_EQ(std::string(result.text, result.text_len), c.message);
+    glossmark_v1_free(&result);
+  }
+}
 
 TEST(Entry, MalformedInputAbortsWithoutReadingPastIt) {
   const std::string text = "abc";
