@@ -52,7 +52,7 @@ void* operator new(size_t size) {
   return memory;
 }
 void operator delete(void* memory) noexcept { free(memory); }
-void operator delete(void* memory, size_t) noexcept { free(memory); }
+void operator delete(void* memory, size_t /*size*/) noexcept { free(memory); }
 
 namespace glossmark {
 namespace {
