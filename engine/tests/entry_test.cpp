@@ -32,11 +32,12 @@
 namespace glossmark {
 namespace {
 
-// How many of this thread's next `operator new` calls throw an exception
-// that the engine never throws itself. The entry's answer is the engine's
-// only allocation with `new`, so this reaches the entry's last-resort
-// handlers.
+// How many of this thread's next `operator new` calls throw, and whether
+// they throw std::bad_alloc or an exception that the engine never throws
+// itself. The entry's answer is the engine's only allocation with `new`, so
+// this reaches the entry's last-resort handlers.
 thread_local int news_that_throw = 0;
+thread_local bool throw_bad_alloc = false;
 struct ForeignException {};
 
 }  // namespace
@@ -45,6 +46,7 @@ struct ForeignException {};
 void* operator new(size_t size) {
   if (glossmark::news_that_throw > 0) {
     --glossmark::news_that_throw;
+    if (glossmark::throw_bad_alloc) throw std::bad_alloc();
     throw glossmark::ForeignException{};
   }
   void* memory = malloc(size == 0 ? 1 : size);
@@ -278,21 +280,27 @@ TEST(Entry, RunningOutOfMemoryAbortsWithAMessage) {
 }
 #endif
 
-// An exception of a kind the engine does not know is an internal error;
-// when even that message cannot be allocated, the answer is the one that
-// needs no allocation.
-TEST(Entry, UnknownExceptionsAbortWithAMessage) {
+// A failed allocation of the answer is an abort for want of memory, and an
+// exception of a kind the engine does not know an internal error; when even
+// that message cannot be allocated, the answer is the one that needs no
+// allocation.
+TEST(Entry, AllocationFailuresAndUnknownExceptionsAbortWithAMessage) {
   testing::Input input(testing::lex_ok("/// m\nstruct S;"));
   const struct {
+    const char* name;
     int throwing_news;
+    bool bad_alloc;
     const char* message;
   } cases[] = {
-      {1, "glossmark: internal error"},
-      {2, "glossmark: out of memory"},
+      {"bad_alloc", 1, true, "glossmark: out of memory"},
+      {"unknown exception", 1, false, "glossmark: internal error"},
+      {"unknown exception, then again for its message", 2, false,
+       "glossmark: out of memory"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.throwing_news);
+    SCOPED_TRACE(c.name);
     news_that_throw = c.throwing_news;
+    throw_bad_alloc = c.bad_alloc;
     glossmark_result result =
         glossmark_v1_derive(input.records().data(), input.records().size(),
                             input.text().data(), input.text().size());
