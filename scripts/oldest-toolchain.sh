@@ -38,6 +38,27 @@ mkdir -p "$copy"
 tar -C "$repo" --exclude=./target --exclude=./.git --exclude=./tests/crates --exclude=Cargo.lock -cf - . |
   tar -C "$copy" -xf -
 
+# The README is the crate's documentation, and each of its Rust blocks a
+# doctest. A block preceded by `<!-- min-rustc: 1.NN -->` shows what only a
+# newer compiler accepts: in the copy, such a block becomes `ignore` when
+# this compiler is older, and is named here, as the diagnostics runner names
+# the fixtures it skips.
+older_than() {
+  [ "$1" != "$2" ] && printf '%s\n' "$1" "$2" | sort -V -C
+}
+readme="$copy/README.md"
+while IFS=: read -r line needed; do
+  fence=$((line + 1))
+  if ! sed -n "${fence}p" "$readme" | grep -q '^```rust'; then
+    echo "oldest-toolchain: FAILED: README.md:$line: a min-rustc marker must stand right above a \`\`\`rust block"
+    exit 1
+  fi
+  if older_than "${version%.*}" "$needed"; then
+    sed -i "${fence}s/^\`\`\`rust[^ ]*/&,ignore/" "$readme"
+    echo "oldest-toolchain: README.md:$fence: example left out, it needs rustc $needed"
+  fi
+done < <(awk '/^<!-- min-rustc: [0-9][0-9.]* -->$/ { print NR ":" $3 }' "$readme")
+
 # The diagnostics runner compiles its fixtures with $RUSTC, or with `rustc`
 # from PATH: both must be the old compiler, or the macro it loads would come
 # from a different compiler than the one loading it.
