@@ -20,6 +20,10 @@
 //!   edition, or rustc's own wording or format-string rules of that release)
 //!   and is skipped, with a line saying so, on older ones.
 //!
+//! The README's examples that must fail to compile are checked the same
+//! way: where the README shows rustc's output after one, the error, its
+//! place and its help notes must be what rustc reports.
+//!
 //! rustc is `$RUSTC` when set, else `rustc` from `PATH`; it must be the
 //! compiler that built this test.
 
@@ -540,4 +544,138 @@ fn fixtures_report_what_they_expect() {
         paths.len(),
         failures.join("\n")
     );
+}
+
+/// An example in README.md that must fail to compile (a `rust,compile_fail`
+/// block), with the compiler output that the README shows right after it,
+/// if any.
+struct ReadmeError {
+    /// The README's line of the block's opening fence.
+    line: usize,
+    source: String,
+    /// The lines of the `text` block that follows the example.
+    shown: Option<Vec<String>>,
+    /// From a `<!-- min-rustc: 1.NN -->` line right above the block.
+    min_rustc: Option<(u32, u32)>,
+}
+
+fn readme_errors(readme: &str) -> Vec<ReadmeError> {
+    let lines: Vec<&str> = readme.lines().collect();
+    let closing = |open: usize| {
+        (open + 1..lines.len())
+            .find(|&i| lines[i] == "```")
+            .unwrap_or_else(|| panic!("README.md:{}: block without a closing fence", open + 1))
+    };
+    let mut found = Vec::new();
+    let mut i = 0;
+    while i < lines.len() {
+        let info = match lines[i].strip_prefix("```") {
+            Some(info) => info,
+            None => {
+                i += 1;
+                continue;
+            }
+        };
+        let end = closing(i);
+        let mut attributes = info.split(',');
+        if attributes.next() == Some("rust") && attributes.any(|a| a == "compile_fail") {
+            let min_rustc = i
+                .checked_sub(1)
+                .and_then(|above| lines[above].strip_prefix("<!-- min-rustc: "))
+                .and_then(|rest| rest.strip_suffix(" -->"))
+                .and_then(parse_version);
+            let mut next = end + 1;
+            while next < lines.len() && lines[next].trim().is_empty() {
+                next += 1;
+            }
+            let shown = if next < lines.len() && lines[next] == "```text" {
+                Some(lines[next + 1..closing(next)].iter().map(|l| l.to_string()).collect())
+            } else {
+                None
+            };
+            found.push(ReadmeError {
+                line: i + 1,
+                source: lines[i + 1..end].join("\n") + "\n",
+                shown,
+                min_rustc,
+            });
+        }
+        i = end + 1;
+    }
+    found
+}
+
+/// What the README shows rustc reporting: the message of the `error` line,
+/// the `--> src/lib.rs:LINE:COLUMN` of its primary span, and its help notes.
+fn expect_shown(fixture: &mut Fixture, shown: &[String]) {
+    for line in shown {
+        let line = line.trim_start();
+        if fixture.error.is_none() {
+            let rest = line.strip_prefix("error").unwrap_or("");
+            let message = if rest.starts_with('[') {
+                rest.find("]: ").map(|i| &rest[i + 3..])
+            } else {
+                rest.strip_prefix(": ")
+            };
+            fixture.error = message.map(str::to_string);
+        } else if let Some(at) = line.strip_prefix("--> src/lib.rs:") {
+            fixture.at = Some(at.to_string());
+        } else if let Some(help) = line.strip_prefix("= help: ") {
+            fixture.helps.push(help.to_string());
+        }
+    }
+}
+
+/// The README's examples that must fail to compile are doctests, which pass
+/// whatever the error is. Where the README shows the error, this checks that
+/// it is the one rustc reports, at the place shown.
+#[test]
+fn readme_errors_are_what_rustc_reports() {
+    let manifest_dir = PathBuf::from(env!("CARGO_MANIFEST_DIR"));
+    let readme = fs::read_to_string(manifest_dir.join("README.md")).expect("read README.md");
+    let examples = readme_errors(&readme);
+    assert!(
+        examples.iter().any(|e| e.shown.is_some()),
+        "README.md shows no error after a compile_fail example"
+    );
+    let out_dir = env::temp_dir().join(format!("glossmark-readme-{}", std::process::id()));
+    fs::create_dir_all(&out_dir).expect("create out dir");
+    let version = rustc_version();
+    let mut failures = Vec::new();
+    for example in &examples {
+        let shown = match &example.shown {
+            Some(shown) => shown,
+            None => continue,
+        };
+        let name = format!("README.md:{}", example.line);
+        if let Some(min) = example.min_rustc {
+            if version < min {
+                println!("skip {} (needs rustc {}.{})", name, min.0, min.1);
+                continue;
+            }
+        }
+        let path = out_dir.join(format!("readme_{}.rs", example.line));
+        fs::write(&path, &example.source).expect("write the example");
+        let mut fixture = Fixture {
+            path,
+            crate_type: Some("lib".to_string()),
+            ..Fixture::default()
+        };
+        expect_shown(&mut fixture, shown);
+        assert!(
+            fixture.error.is_some(),
+            "{}: the text after the example shows no error line",
+            name
+        );
+        let outcome = compile(&fixture, "2021", &out_dir);
+        match check_failure(&fixture, &outcome) {
+            Ok(()) => println!("ok   {}", name),
+            Err(why) => {
+                println!("FAIL {}: {}", name, why);
+                failures.push(format!("{}: {}\n--- rustc said:\n{}", name, why, outcome.stderr));
+            }
+        }
+    }
+    let _ = fs::remove_dir_all(&out_dir);
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
