@@ -237,6 +237,15 @@ TEST(Parser, ReadsGenericParametersWithTheirRanges) {
        "T T : ~ const Tr + (Tr) + ? for < 'a > G < 'a > + async Fn () name=T "
        "[+~ const Tr +(Tr) +? for < 'a > G < 'a > +async Fn ()]"},
       {"<r#T: r#Tr>", "T r#T : r#Tr name=r#T [+r#Tr]"},
+      // `>=` and `>>=` right after a bound's generic arguments are the
+      // closing `>`s and the default's `=`, as with a space between them.
+      {"<T: Into<u8>=u8, U: A<B<u8>>=C<u8>, V: Tr<A = u8>= W, X: A<u8> = u8>",
+       "T T : Into < u8 > | = u8 name=T [+Into < u8 >] ; T U : A < B < u8 >> "
+       "| = C < u8 > name=U [+A < B < u8 >>] ; T V : Tr < A = u8 > | = W "
+       "name=V [+Tr < A = u8 >] ; T X : A < u8 > | = u8 name=X [+A < u8 >]"},
+      {"<T: Fn() -> Vec<u8>=fn() -> u8, const B: bool = { 2 >= 1 }>",
+       "T T : Fn () -> Vec < u8 > | = fn () -> u8 name=T [+Fn () -> Vec < u8 "
+       ">] ; C const B : bool | = { 2 >= 1 } name=B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.generics);

@@ -16,12 +16,10 @@ bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
   if ((stops & kStopGt) && c.at_punct('>') && !is_arrow_tail(c, prev)) {
     return true;
   }
-  if ((stops & kStopEq) && c.at_single_eq() &&
-      !(prev != kNoToken && in_.is_joint(prev) &&
-        (in_.is_punct(prev, '<') || in_.is_punct(prev, '>') ||
-         in_.is_punct(prev, '!') || in_.is_punct(prev, '=')))) {
-    return true;
-  }
+  // Only types stop at `=`, and a type has no operators: at its own level a
+  // lone `=` starts a default, also right after a `>` (rustc hands `>=` and
+  // `>>=` over as joint `>`s and an `=`).
+  if ((stops & kStopEq) && c.at_single_eq()) return true;
   if ((stops & kStopColon) && c.at_single_colon()) return true;
   if ((stops & kStopBody) &&
       (c.at_group(Delimiter::kBrace) || c.at_punct(';'))) {
