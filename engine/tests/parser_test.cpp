@@ -344,6 +344,19 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        "A = 1 < 2 ; B = 3 > 2 ; C = a < b && c > d ; D = x ::< T >"},
       {"enum E { A = 1 << 2 >> 1, B = a <= b, C = -1 }",
        "A = 1 << 2 >> 1 ; B = a <= b ; C = - 1"},
+      // After a keyword an operand starts, so `<` opens a qualified path;
+      // after a value keyword or a raw identifier it compares.
+      {"enum E { A = if <P<u8, u16> as Tr>::C > 0 { 1 } else { 2 }, B = match "
+       "<P<u8, u16>>::C { _ => 3 }, C = if a { 4 } else if <P<u8, u16> as "
+       "Tr>::C >= 1 { 5 } else { 6 }, D = 1 as <P<u8, u16> as Tr>::T }",
+       "A = if < P < u8 , u16 > as Tr >:: C > 0 { 1 } else { 2 } ; B = match "
+       "< P < u8 , u16 >>:: C { _ => 3 } ; C = if a { 4 } else if < P < u8 , "
+       "u16 > as Tr >:: C >= 1 { 5 } else { 6 } ; D = 1 as < P < u8 , u16 > "
+       "as Tr >:: T"},
+      {"enum E { A = true < b, B = c > d, C = self < e, D = r#if < f, G = 2 "
+       ">= 1, H = g >>= h }",
+       "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "
+       "; H = g >>= h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

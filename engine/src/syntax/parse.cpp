@@ -5,8 +5,6 @@
 
 namespace glossmark::syntax {
 
-namespace {
-
 // Whether `word` is one of the space-separated words of `list`.
 bool in_word_list(Str word, const char* list) {
   const char* p = list;
@@ -19,8 +17,6 @@ bool in_word_list(Str word, const char* list) {
   }
   return false;
 }
-
-}  // namespace
 
 bool is_reserved_word(Str word) {
   // Grouped by first letter, so that a name is compared with a few words
