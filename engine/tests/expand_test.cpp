@@ -326,7 +326,7 @@ TEST(StructExpansion, CopiesInvisibleGroupsWhole) {
               "{ " +
                   implementation(
                       "impl<'a, T: Clone, U: 'a> ::core::fmt::Display for "
-                      "S<'a, T, U> where U: Copy",
+                      "S<'a, T, U> where U: Copy, U: ::core::fmt::Display",
                       "#[allow(unused_variables)] let Self { a, b } = self; "
                       "write!(formatter, \"{}\", a)") +
                   " }"));
@@ -338,9 +338,10 @@ TEST(StructExpansion, CopiesInvisibleGroupsWhole) {
                              "a@28 >> >@29 : : core"),
             std::string::npos)
       << with_groups;
+  // A bounded type in a group is no bare `U`: `U` gets its own predicate.
   EXPECT_NE(with_groups.find("for S@12 <@13 <<@14 '@15 a@16 >> , T@19 , U@24 "
                              ">@29 where@30 <<@31 U@32 >> :@33 <<@34 Copy@35 "
-                             ">> { fn"),
+                             ">> , U@24 : : :@1 core"),
             std::string::npos)
       << with_groups;
 }

@@ -470,7 +470,8 @@ TEST(Parser, ReadsExactlyOneStringLiteral) {
 }
 
 // Identifiers compare by text, so a raw identifier names what its plain
-// form names; a `$t:ty` fragment holding a bare identifier is one too.
+// form names. A `$t:ty` fragment is a group type, not a path, even when it
+// holds a bare identifier.
 TEST(Parser, FindsBareIdentifierTypesInWherePredicates) {
   struct Case {
     const char* bounded;
@@ -479,7 +480,10 @@ TEST(Parser, FindsBareIdentifierTypesInWherePredicates) {
   const Case cases[] = {
       {"T", "T"},
       {"r#T", "r#T"},
-      {"__none__(T)", "T"},
+      {"__none__(T)", "-"},
+      {"__none__(__none__(T))", "-"},
+      {"__none__(T<U>)", "-"},
+      {"Vec<__none__(T)>", "-"},
       {"::T", "-"},
       {"T<U>", "-"},
       {"T::Item", "-"},
