@@ -149,6 +149,8 @@ TEST(Parser, ReadsEveryFormOfDefinition) {
        "d: (u8, u8) = (1, 2), e: bool = 1 < 2, f: u8 = <u8 as Tr>::C, g: "
        "u8 }",
        "S named(a b c d e f g)"},
+      // The default of `a` starts after its type's `>`, so its `<` compares.
+      {"struct S { a: W<bool>=1 < 2, b: u8 }", "S named(a b)"},
       {"struct S(u8 = 1, pub Vec<u8> = vec![1, 2], u8);", "S unnamed(3)"},
       // Enums and unions.
       {"#[a] pub enum E<T: Clone> where T: Copy { #[b] A, B(u8, T), C { x: "
