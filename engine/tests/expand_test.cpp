@@ -297,6 +297,10 @@ TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
        "V: ::core::fmt::Display"},
       {"<const N: usize = { 1 + 2 }, T: Tr>;",
        "impl<const N: usize, T: Tr> ::core::fmt::Display for S<N, T>"},
+      // A default written right after the bound's `>` is dropped too.
+      {"<T: Into<u8>=u8, U: A<B<u8>>=u8, V = u8> where V: 'static;",
+       "impl<T: Into<u8>, U: A<B<u8>>, V> ::core::fmt::Display for S<T, U, V> "
+       "where V: 'static + ::core::fmt::Display"},
       {"<>;", kStructHeader},
   };
   for (const Case& c : cases) {
