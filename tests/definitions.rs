@@ -36,6 +36,52 @@ fn discriminants_with_commas_and_angle_brackets_inside() {
     assert_eq!(Discriminants::Turbofish.to_string(), "turbofish");
 }
 
+// After `if`, `match` or `else if` an operand starts, so a `<` there opens a
+// qualified path whose commas are inside it; after a value it compares.
+#[test]
+fn discriminants_with_qualified_paths_after_keywords() {
+    const LIMIT: isize = 5;
+
+    #[derive(Display)]
+    #[repr(isize)]
+    enum AfterKeywords {
+        /// compared
+        Compared = if true < (LIMIT > 2) { 8 } else { 9 },
+        /// after if
+        AfterIf = if <Pair<u8, u16> as Discriminant>::VALUE > 0 {
+            1
+        } else {
+            2
+        },
+        /// after match
+        AfterMatch = match <Pair<u8, u16> as Discriminant>::VALUE {
+            7 => 3,
+            _ => 4,
+        },
+        /// after else if
+        AfterElseIf = if LIMIT < 0 {
+            5
+        } else if <Pair<u8, u16> as Discriminant>::VALUE >= LIMIT {
+            6
+        } else {
+            7
+        },
+    }
+    assert_eq!(
+        [
+            AfterKeywords::Compared as isize,
+            AfterKeywords::AfterIf as isize,
+            AfterKeywords::AfterMatch as isize,
+            AfterKeywords::AfterElseIf as isize,
+        ],
+        [9, 1, 3, 6]
+    );
+    assert_eq!(AfterKeywords::Compared.to_string(), "compared");
+    assert_eq!(AfterKeywords::AfterIf.to_string(), "after if");
+    assert_eq!(AfterKeywords::AfterMatch.to_string(), "after match");
+    assert_eq!(AfterKeywords::AfterElseIf.to_string(), "after else if");
+}
+
 pub struct HCons<H, T>(H, T);
 
 #[test]

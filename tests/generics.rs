@@ -211,3 +211,51 @@ fn generic_parameters_with_attributes_and_nested_types() {
     map.insert(1, vec!["v"]);
     check(&[(&Nested(map, "w"), "{1: [\"v\"]} w"), (&Attributed { inner: 'i' }, "i")]);
 }
+
+// rustc hands `>=` and `>>=` over as joint `>`s and an `=`: right after a
+// bound's generic arguments they close the bound and start the default.
+// `rustfmt::skip` keeps them written without a space.
+#[test]
+fn defaults_written_right_after_the_angle_that_closes_a_bound() {
+    #[rustfmt::skip]
+    /// {a}
+    #[derive(Display)]
+    struct Tight<T: Into<u8>=u8> {
+        a: u8,
+        #[allow(dead_code)]
+        t: T,
+    }
+
+    #[rustfmt::skip]
+    /// {0} then {1}
+    #[derive(Display)]
+    struct Shifted<T: Into<Option<u8>>=u8, U=u16>(u8, U, #[allow(dead_code)] T)
+    where
+        U: 'static;
+
+    /// {0:?} and {1}
+    #[derive(Display)]
+    struct Spaced<T: Debug + Into<u8> = u8, const B: bool = { 2 >= 1 }>(T, bool);
+
+    #[rustfmt::skip]
+    #[derive(Display)]
+    enum Choice<T: Debug + Into<u8>=u8, U: PartialOrd<u8>=u8> {
+        /// one {0:?}
+        One(T),
+        /// other
+        Other(#[allow(dead_code)] U),
+    }
+
+    let tight: Tight = Tight { a: 1, t: 2 };
+    let shifted: Shifted = Shifted(3, 4, 5);
+    let spaced: Spaced = Spaced(6, true);
+    let one: Choice = Choice::One(7);
+    let other: Choice = Choice::Other(8);
+    check(&[
+        (&tight, "1"),
+        (&shifted, "3 then 4"),
+        (&spaced, "6 and true"),
+        (&one, "one 7"),
+        (&other, "other"),
+    ]);
+}

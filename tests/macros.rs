@@ -165,6 +165,45 @@ fn generics_forwarded_as_fragments() {
     assert_eq!(forwarded.to_string(), "[1] and u of 2");
 }
 
+// A `$t:ty` fragment is a group type, not the bare parameter, even when it
+// holds only `T`: its predicate leaves `T` without a trait bound, so `T` is
+// required to be `Display` as if the where clause said nothing about it.
+// A `$b:path` bound is a trait bound wherever it stands.
+#[test]
+fn where_predicates_on_parameters_forwarded_as_type_fragments() {
+    macro_rules! forward_bounded {
+        ($t:ty, $b:path) => {
+            /// {a}
+            #[derive(Display)]
+            struct OnFragment<T>
+            where
+                $t: Clone,
+            {
+                a: T,
+            }
+
+            /// {a} {b:?}
+            #[derive(Display)]
+            struct BoundFragment<T, U: $b>
+            where
+                T: 'static,
+                $t: $b,
+            {
+                a: T,
+                b: U,
+            }
+        };
+    }
+
+    forward_bounded!(T, core::fmt::Debug);
+
+    // `Vec<u8>` is not `Display`: a `Display` bound on `U` would not compile.
+    check(&[
+        (&OnFragment { a: 1 }, "1"),
+        (&BoundFragment { a: 'c', b: vec![2u8] }, "c [2]"),
+    ]);
+}
+
 #[test]
 fn a_definition_written_entirely_inside_a_macro() {
     macro_rules! define {

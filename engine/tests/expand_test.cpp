@@ -297,6 +297,10 @@ TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
        "V: ::core::fmt::Display"},
       {"<const N: usize = { 1 + 2 }, T: Tr>;",
        "impl<const N: usize, T: Tr> ::core::fmt::Display for S<N, T>"},
+      // A default written right after the bound's `>` is dropped too.
+      {"<T: Into<u8>=u8, U: A<B<u8>>=u8, V = u8> where V: 'static;",
+       "impl<T: Into<u8>, U: A<B<u8>>, V> ::core::fmt::Display for S<T, U, V> "
+       "where V: 'static + ::core::fmt::Display"},
       {"<>;", kStructHeader},
   };
   for (const Case& c : cases) {
@@ -326,7 +330,7 @@ TEST(StructExpansion, CopiesInvisibleGroupsWhole) {
               "{ " +
                   implementation(
                       "impl<'a, T: Clone, U: 'a> ::core::fmt::Display for "
-                      "S<'a, T, U> where U: Copy",
+                      "S<'a, T, U> where U: Copy, U: ::core::fmt::Display",
                       "#[allow(unused_variables)] let Self { a, b } = self; "
                       "write!(formatter, \"{}\", a)") +
                   " }"));
@@ -338,9 +342,10 @@ TEST(StructExpansion, CopiesInvisibleGroupsWhole) {
                              "a@28 >> >@29 : : core"),
             std::string::npos)
       << with_groups;
+  // A bounded type in a group is no bare `U`: `U` gets its own predicate.
   EXPECT_NE(with_groups.find("for S@12 <@13 <<@14 '@15 a@16 >> , T@19 , U@24 "
                              ">@29 where@30 <<@31 U@32 >> :@33 <<@34 Copy@35 "
-                             ">> { fn"),
+                             ">> , U@24 : : :@1 core"),
             std::string::npos)
       << with_groups;
 }

@@ -149,6 +149,8 @@ TEST(Parser, ReadsEveryFormOfDefinition) {
        "d: (u8, u8) = (1, 2), e: bool = 1 < 2, f: u8 = <u8 as Tr>::C, g: "
        "u8 }",
        "S named(a b c d e f g)"},
+      // The default of `a` starts after its type's `>`, so its `<` compares.
+      {"struct S { a: W<bool>=1 < 2, b: u8 }", "S named(a b)"},
       {"struct S(u8 = 1, pub Vec<u8> = vec![1, 2], u8);", "S unnamed(3)"},
       // Enums and unions.
       {"#[a] pub enum E<T: Clone> where T: Copy { #[b] A, B(u8, T), C { x: "
@@ -237,6 +239,15 @@ TEST(Parser, ReadsGenericParametersWithTheirRanges) {
        "T T : ~ const Tr + (Tr) + ? for < 'a > G < 'a > + async Fn () name=T "
        "[+~ const Tr +(Tr) +? for < 'a > G < 'a > +async Fn ()]"},
       {"<r#T: r#Tr>", "T r#T : r#Tr name=r#T [+r#Tr]"},
+      // `>=` and `>>=` right after a bound's generic arguments are the
+      // closing `>`s and the default's `=`, as with a space between them.
+      {"<T: Into<u8>=u8, U: A<B<u8>>=C<u8>, V: Tr<A = u8>= W, X: A<u8> = u8>",
+       "T T : Into < u8 > | = u8 name=T [+Into < u8 >] ; T U : A < B < u8 >> "
+       "| = C < u8 > name=U [+A < B < u8 >>] ; T V : Tr < A = u8 > | = W "
+       "name=V [+Tr < A = u8 >] ; T X : A < u8 > | = u8 name=X [+A < u8 >]"},
+      {"<T: Fn() -> Vec<u8>=fn() -> u8, const B: bool = { 2 >= 1 }>",
+       "T T : Fn () -> Vec < u8 > | = fn () -> u8 name=T [+Fn () -> Vec < u8 "
+       ">] ; C const B : bool | = { 2 >= 1 } name=B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.generics);
@@ -335,6 +346,19 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        "A = 1 < 2 ; B = 3 > 2 ; C = a < b && c > d ; D = x ::< T >"},
       {"enum E { A = 1 << 2 >> 1, B = a <= b, C = -1 }",
        "A = 1 << 2 >> 1 ; B = a <= b ; C = - 1"},
+      // After a keyword an operand starts, so `<` opens a qualified path;
+      // after a value keyword or a raw identifier it compares.
+      {"enum E { A = if <P<u8, u16> as Tr>::C > 0 { 1 } else { 2 }, B = match "
+       "<P<u8, u16>>::C { _ => 3 }, C = if a { 4 } else if <P<u8, u16> as "
+       "Tr>::C >= 1 { 5 } else { 6 }, D = 1 as <P<u8, u16> as Tr>::T }",
+       "A = if < P < u8 , u16 > as Tr >:: C > 0 { 1 } else { 2 } ; B = match "
+       "< P < u8 , u16 >>:: C { _ => 3 } ; C = if a { 4 } else if < P < u8 , "
+       "u16 > as Tr >:: C >= 1 { 5 } else { 6 } ; D = 1 as < P < u8 , u16 > "
+       "as Tr >:: T"},
+      {"enum E { A = true < b, B = c > d, C = self < e, D = r#if < f, G = 2 "
+       ">= 1, H = g >>= h }",
+       "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "
+       "; H = g >>= h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -448,7 +472,8 @@ TEST(Parser, ReadsExactlyOneStringLiteral) {
 }
 
 // Identifiers compare by text, so a raw identifier names what its plain
-// form names; a `$t:ty` fragment holding a bare identifier is one too.
+// form names. A `$t:ty` fragment is a group type, not a path, even when it
+// holds a bare identifier.
 TEST(Parser, FindsBareIdentifierTypesInWherePredicates) {
   struct Case {
     const char* bounded;
@@ -457,7 +482,10 @@ TEST(Parser, FindsBareIdentifierTypesInWherePredicates) {
   const Case cases[] = {
       {"T", "T"},
       {"r#T", "r#T"},
-      {"__none__(T)", "T"},
+      {"__none__(T)", "-"},
+      {"__none__(__none__(T))", "-"},
+      {"__none__(T<U>)", "-"},
+      {"Vec<__none__(T)>", "-"},
       {"::T", "-"},
       {"T<U>", "-"},
       {"T::Item", "-"},

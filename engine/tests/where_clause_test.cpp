@@ -141,11 +141,17 @@ TEST(WhereClause, SeesThroughInvisibleGroups) {
     const char* expected;
   };
   const Case cases[] = {
-      {"struct S<T> where __none__(T): Clone {}", "where T: Clone"},
+      // A bounded type in a group (`$t:ty`) is a group type, not the bare
+      // `T`: it leaves `T` unconstrained and never takes the Display bound.
+      {"struct S<T> where __none__(T): Clone {}",
+       "where T: Clone, T: ::core::fmt::Display"},
       {"struct S<T> where __none__(T): 'static {}",
-       "where T: 'static + ::core::fmt::Display"},
+       "where T: 'static, T: ::core::fmt::Display"},
+      {"struct S<T> where __none__(T): Clone, T: 'static {}",
+       "where T: Clone, T: 'static + ::core::fmt::Display"},
       {"struct S<T> where __none__(Vec<T>): Clone {}",
        "where Vec<T> : Clone, T: ::core::fmt::Display"},
+      // A bound in a group (`$b:path`, `$l:lifetime`) is what it holds.
       {"struct S<T> where T: __none__(Clone) {}", "where T: Clone"},
       {"struct S<T> where T: __none__('static) {}",
        "where T: 'static + ::core::fmt::Display"},

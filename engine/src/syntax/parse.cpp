@@ -5,8 +5,6 @@
 
 namespace glossmark::syntax {
 
-namespace {
-
 // Whether `word` is one of the space-separated words of `list`.
 bool in_word_list(Str word, const char* list) {
   const char* p = list;
@@ -19,8 +17,6 @@ bool in_word_list(Str word, const char* list) {
   }
   return false;
 }
-
-}  // namespace
 
 bool is_reserved_word(Str word) {
   // Grouped by first letter, so that a name is compared with a few words
@@ -79,14 +75,14 @@ Error expected(const Cursor& c, Str what) {
       what);
 }
 
-// The identifier of [begin, end) when it holds exactly one identifier,
-// looking through invisible groups.
+// The identifier of [begin, end) when that is exactly one identifier. A
+// type in an invisible group (a `$t:ty` fragment) is a group type, not a
+// path, even when the group holds one identifier.
 uint32_t Parser::bare_ident(Range range) const {
-  Cursor c(in_, range.begin, range.end);
-  uint32_t ident = c.peek();
-  if (ident == kNoToken || !in_.is_ident(ident)) return kNoToken;
-  c.bump();
-  return c.at_end() ? ident : kNoToken;
+  if (range.end != range.begin + 1 || !in_.is_ident(range.begin)) {
+    return kNoToken;
+  }
+  return range.begin;
 }
 
 Status Parser::definition(Cursor& c) {

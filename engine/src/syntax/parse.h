@@ -73,7 +73,8 @@ struct WherePredicate {
   Range tokens;               // without the separating comma
   uint32_t colon = kNoToken;  // the `:` after the bounded type
   // The bounded type's identifier when that type is a bare identifier
-  // (one path segment, no `::`, no generic arguments), else kNoToken.
+  // (one path segment, no `::`, no generic arguments, not in an invisible
+  // group), else kNoToken.
   uint32_t bounded_ident = kNoToken;
   Slice bounds;
   uint32_t trailing_plus = kNoToken;  // a `+` that ends the bounds

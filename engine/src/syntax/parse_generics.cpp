@@ -10,18 +10,25 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
          (in_.is_punct(prev, '-') || in_.is_punct(prev, '='));
 }
 
+// Whether an operand or a type starts after identifier `ident`: after a
+// keyword such as `if`, `match` or `as` one does, and a `<` there opens a
+// qualified path; a name, or a keyword that is a value, ends an operand.
+bool Parser::keyword_before_operand(uint32_t ident) const {
+  Str word = in_.text_of(ident);
+  return !in_.is_raw(ident) && is_reserved_word(word) &&
+         !in_word_list(word, "self Self true false");
+}
+
 bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
   if ((stops & kStopComma) && c.at_punct(',')) return true;
   if ((stops & kStopPlus) && c.at_punct('+')) return true;
   if ((stops & kStopGt) && c.at_punct('>') && !is_arrow_tail(c, prev)) {
     return true;
   }
-  if ((stops & kStopEq) && c.at_single_eq() &&
-      !(prev != kNoToken && in_.is_joint(prev) &&
-        (in_.is_punct(prev, '<') || in_.is_punct(prev, '>') ||
-         in_.is_punct(prev, '!') || in_.is_punct(prev, '=')))) {
-    return true;
-  }
+  // Only types stop at `=`, and a type has no operators: at its own level a
+  // lone `=` starts a default, also right after a `>` (rustc hands `>=` and
+  // `>>=` over as joint `>`s and an `=`).
+  if ((stops & kStopEq) && c.at_single_eq()) return true;
   if ((stops & kStopColon) && c.at_single_colon()) return true;
   if ((stops & kStopBody) &&
       (c.at_group(Delimiter::kBrace) || c.at_punct(';'))) {
@@ -40,6 +47,9 @@ bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
     return false;
   }
   if (prev == kNoToken || in_.is_punct(prev, ':')) return true;
+  // An operand starts after a keyword such as `if` or `as`, not after a
+  // name: `if <T as Tr>::C > 0`, but `a < b`.
+  if (in_.is_ident(prev)) return keyword_before_operand(prev);
   // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
   // the `<` belongs to that operator.
   return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev);

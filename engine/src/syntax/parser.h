@@ -27,6 +27,9 @@ enum class RunKind : uint8_t { kType, kExpression };
 // <what>" at its end.
 Error expected(const Cursor& c, Str what);
 
+// Whether `word` is one of the space-separated words of `list`.
+bool in_word_list(Str word, const char* list);
+
 // Reads one definition into a DeriveInput view. Its methods live in
 // parse.cpp (the definition, attributes, fields and variants) and
 // parse_generics.cpp (generics, bounds, where clauses, and the skipping of
@@ -58,6 +61,7 @@ class Parser {
   void skip_run(Cursor& c, unsigned stops, RunKind kind);
   bool is_arrow_tail(const Cursor& c, uint32_t prev) const;
   uint32_t bare_ident(Range range) const;
+  bool keyword_before_operand(uint32_t ident) const;
 
   const TokenBuffer& in_;
   DeriveInput& out_;
