@@ -201,9 +201,7 @@ void add_display_constraint_to_type_predicate(TypePredicate& predicate) {
 
 void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
                 TokenStream& out) {
-  if (count == 0) {
-    syntax::abort_with("assertion failed: !name_segments.is_empty()");
-  }
+  GLOSSMARK_CHECK(count != 0, "assertion failed: !name_segments.is_empty()");
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0 || !no_leading_colon) {
       out.push_path_sep(syntax::kCallSite, syntax::kMixedSite);

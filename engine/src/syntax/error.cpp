@@ -4,6 +4,8 @@
 
 namespace glossmark::syntax {
 
+void abort_with(Str message) { throw Abort{Text(message)}; }
+
 Error Error::at(SpanId span, Str message, Str detail) {
   Error error;
   error.message = message;
