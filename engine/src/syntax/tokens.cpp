@@ -146,6 +146,15 @@ void TokenStream::push_path_sep(SpanId first, SpanId second) {
   push_punct(':', Spacing::kAlone, second);
 }
 
+void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
+                TokenStream& out, SpanId span, SpanId second_colon) {
+  GLOSSMARK_CHECK(count != 0, "assertion failed: !name_segments.is_empty()");
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0 || !no_leading_colon) out.push_path_sep(span, second_colon);
+    out.push_ident(names[i], span);
+  }
+}
+
 void TokenStream::push_literal(Str written, SpanId span) {
   push_record(TokenKind::kLiteral, 0, written, span);
 }
