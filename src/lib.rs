@@ -40,7 +40,8 @@ mod bridge {
     use core::fmt::{Display, Write};
     use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-    // The record format, as engine/include/glossmark/engine.h defines it.
+    // The record format, as engine/include/glossmark/engine.h defines it;
+    // the tests in abi_test.rs check each constant against that file.
     const KIND_IDENT: u8 = 0;
     const KIND_PUNCT: u8 = 1;
     const KIND_LITERAL: u8 = 2;
@@ -49,8 +50,11 @@ mod bridge {
     const DELIMITER_BRACE: u8 = 1;
     const DELIMITER_BRACKET: u8 = 2;
     const DELIMITER_NONE: u8 = 3;
+    const DETAIL_PLAIN: u8 = 0;
     const DETAIL_RAW: u8 = 1;
+    const SPACING_ALONE: u8 = 0;
     const SPACING_JOINT: u8 = 1;
+    const STATUS_TOKENS: u32 = 0;
     const STATUS_ABORT: u32 = 1;
     const SPAN_CALL_SITE: u32 = 0;
     const SPAN_MIXED_SITE: u32 = 1;
@@ -85,6 +89,35 @@ mod bridge {
         text_len: usize,
         owner: *mut c_void,
     }
+
+    // The engine pins the same layout with static_asserts: each field one
+    // word after the one before. A probe with a distinct value in every
+    // field is read back word by word while the crate compiles.
+    #[allow(unused_qualifications)]
+    const _RESULT_IS_A_WORD_PER_FIELD: () = {
+        let word = std::mem::size_of::<usize>();
+        assert!(std::mem::size_of::<RawResult>() == 6 * word);
+        let probe = RawResult {
+            status: 1,
+            tokens: 2 as *const RawToken,
+            token_count: 3,
+            text: 4 as *const u8,
+            text_len: 5,
+            owner: 6 as *mut c_void,
+        };
+        let base = &probe as *const RawResult as *const u8;
+        // SAFETY: evaluated by the compiler, never at run time; every read
+        // is a whole, initialised, aligned word (or the u32 at the start)
+        // inside `probe`, and a misplaced field fails the build.
+        unsafe {
+            assert!(*(base as *const u32) == 1);
+            let mut k = 1;
+            while k < 6 {
+                assert!(*(base.add(k * word) as *const usize) == k + 1);
+                k += 1;
+            }
+        }
+    };
 
     extern "C" {
         fn glossmark_v1_derive(
@@ -147,18 +180,28 @@ mod bridge {
                 encoded.text.len(),
             )
         });
-        let text = String::from_utf8_lossy(answer.text());
-        if answer.0.status == STATUS_ABORT {
-            let message = text.into_owned();
-            drop(answer);
-            panic!("{}", message);
+        let text = utf8(answer.text());
+        match answer.0.status {
+            STATUS_TOKENS => {}
+            STATUS_ABORT => {
+                let message = text.to_string();
+                drop(answer);
+                panic!("{}", message);
+            }
+            other => panic!("glossmark engine returned an unknown status {}", other),
         }
         let decoder = Decoder {
             tokens: answer.tokens(),
-            text: &text,
+            text,
             spans: &encoded.spans,
         };
         decoder.stream(0, decoder.tokens.len())
+    }
+
+    /// The answer's text blob. Every offset into it counts bytes, so broken
+    /// text is refused rather than repaired, which would shift them all.
+    fn utf8(bytes: &[u8]) -> &str {
+        std::str::from_utf8(bytes).expect("glossmark engine returned text that is not UTF-8")
     }
 
     /// # Safety
@@ -217,7 +260,7 @@ mod bridge {
                         out.text.push_str(&name);
                         DETAIL_RAW
                     } else {
-                        0
+                        DETAIL_PLAIN
                     };
                     push_record(out, KIND_IDENT, detail, start, ident.span());
                 }
@@ -225,7 +268,7 @@ mod bridge {
                     let joint = if punct.spacing() == Spacing::Joint {
                         SPACING_JOINT
                     } else {
-                        0
+                        SPACING_ALONE
                     };
                     let start = out.text.len();
                     out.text.push(punct.as_char());
@@ -388,4 +431,7 @@ mod bridge {
             Some(tree)
         }
     }
+
+    #[cfg(test)]
+    mod abi_test;
 }

@@ -6,11 +6,8 @@ use core::fmt::Debug;
 use core::marker::PhantomData;
 use glossmark::Display;
 
-fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
-    for (value, expected) in cases {
-        assert_eq!(value.to_string(), *expected);
-    }
-}
+mod common;
+use common::check;
 
 /// Never called: compiling a call proves the bound holds.
 fn requires_display<T: core::fmt::Display + ?Sized>() {}

@@ -3,11 +3,8 @@
 
 use glossmark::Display;
 
-fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
-    for (value, expected) in cases {
-        assert_eq!(value.to_string(), *expected);
-    }
-}
+mod common;
+use common::check;
 
 #[test]
 fn raw_identifier_fields_are_named_with_or_without_r_hash() {

@@ -4,11 +4,8 @@
 
 use glossmark::Display;
 
-fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
-    for (value, expected) in cases {
-        assert_eq!(value.to_string(), *expected);
-    }
-}
+mod common;
+use common::check;
 
 #[test]
 fn field_types_forwarded_as_type_fragments() {

@@ -6,11 +6,8 @@
 
 use glossmark::Display;
 
-fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
-    for (value, expected) in cases {
-        assert_eq!(value.to_string(), *expected);
-    }
-}
+mod common;
+use common::check;
 
 #[test]
 fn line_doc_comments_are_trimmed_and_lose_leading_stars() {

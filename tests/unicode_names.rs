@@ -3,11 +3,8 @@
 
 use glossmark::Display;
 
-fn check(cases: &[(&dyn core::fmt::Display, &str)]) {
-    for (value, expected) in cases {
-        assert_eq!(value.to_string(), *expected);
-    }
-}
+mod common;
+use common::check;
 
 #[test]
 fn a_name_goes_on_past_its_first_non_ascii_character() {

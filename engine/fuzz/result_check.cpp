@@ -11,6 +11,7 @@
 #include "finding.h"
 #include "tree/lexer.h"
 #include "tree/token.h"
+#include "tree/utf8.h"
 
 namespace glossmark::fuzz {
 namespace {
@@ -65,6 +66,34 @@ bool is_bridge_record(const glossmark_token& record, std::string_view blob) {
 std::string_view blob_of(const char* text, std::size_t text_len) {
   return std::string_view(text == nullptr ? "" : text,
                           text == nullptr ? 0 : text_len);
+}
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = tree::decode_utf8(text, i).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Whether the text of every record that has one is UTF-8 on its own (a
+// record whose text is outside the blob makes the engine abort).
+bool texts_are_utf8(const glossmark_token* input, std::size_t count,
+                    const char* text, std::size_t text_len) {
+  std::string_view blob = blob_of(text, text_len);
+  for (std::size_t i = 0; i < count; ++i) {
+    const glossmark_token& record = input[i];
+    if (record.kind == GLOSSMARK_TOKEN_GROUP ||
+        record.text_offset > blob.size() ||
+        record.text_len > blob.size() - record.text_offset) {
+      continue;
+    }
+    if (!is_utf8(blob.substr(record.text_offset, record.text_len))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // What the input was, as far as the checks of the answer care.
@@ -130,6 +159,12 @@ void check_records(const glossmark_result& result, const InputFacts& input) {
 void check_and_free_result(glossmark_result& result,
                            const glossmark_token* input, std::size_t count,
                            const char* text, std::size_t text_len) {
+  // The bridge sends every token's text as UTF-8 and refuses an answer whose
+  // text is not.
+  if (texts_are_utf8(input, count, text, text_len)) {
+    check_property(is_utf8(blob_of(result.text, result.text_len)),
+                   "answer text that is not UTF-8, from UTF-8 input");
+  }
   if (result.status == GLOSSMARK_STATUS_ABORT) {
     check_property(result.token_count == 0, "abort with tokens");
     check_property(result.text != nullptr && result.text_len > 0,

@@ -8,6 +8,7 @@
 
 #include "tree/lexer.h"
 #include "tree/literal.h"
+#include "tree/utf8.h"
 
 namespace glossmark::fuzz {
 namespace {
@@ -170,21 +171,8 @@ Delimiter delimiter_from(std::uint8_t byte) {
 std::string as_doc_text(std::string bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    bool valid = length != 0 && bytes.size() - i >= length;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-    }
-    // A lexer round trip rejects overlong forms and surrogates as well.
-    if (valid && length > 1) {
-      valid = tree::lex("\"" + bytes.substr(i, length) + "\"").ok();
-    }
-    if (!valid || bytes[i] == '\r') {
+    std::size_t length = tree::decode_utf8(bytes, i).length;
+    if (length == 0 || bytes[i] == '\r') {
       bytes[i] = '?';
       ++i;
       continue;

@@ -100,7 +100,7 @@ uint32_t count_matching(Attributes attrs, Str name) {
   Text message(kOverrideAbortPrefix);
   message.append(description);
   message.append(detail);
-  throw syntax::Abort{syntax::moved(message)};
+  syntax::abort_with(message.view());
 }
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.

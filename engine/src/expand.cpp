@@ -36,14 +36,12 @@ void push_arrow(TokenStream& out, char first) {
   out.push_punct('>');
 }
 
-// `::core::fmt::<item>`
+// `::core::fmt::<item>`, every token at the call site, both colons of each
+// `::` too (the added Display bound has its second colons at the mixed site).
 void push_core_fmt_path(TokenStream& out, Str item) {
-  out.push_path_sep();
-  out.push_ident("core");
-  out.push_path_sep();
-  out.push_ident("fmt");
-  out.push_path_sep();
-  out.push_ident(item);
+  const Str names[] = {"core", "fmt", item};
+  syntax::join_paths(names, 3, false, out, syntax::kCallSite,
+                     syntax::kCallSite);
 }
 
 // `#[allow(<lints>)]`, the lints separated by commas.

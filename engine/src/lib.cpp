@@ -6,6 +6,18 @@
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
 
+// The bridge expects each field of the result one word (a pointer's size,
+// which size_t shares) after the one before; it checks the same.
+static_assert(offsetof(glossmark_result, status) == 0 &&
+                  offsetof(glossmark_result, tokens) == sizeof(void*) &&
+                  offsetof(glossmark_result, token_count) ==
+                      2 * sizeof(void*) &&
+                  offsetof(glossmark_result, text) == 3 * sizeof(void*) &&
+                  offsetof(glossmark_result, text_len) == 4 * sizeof(void*) &&
+                  offsetof(glossmark_result, owner) == 5 * sizeof(void*) &&
+                  sizeof(glossmark_result) == 6 * sizeof(void*),
+              "the bridge expects a word per field of the result");
+
 namespace glossmark {
 namespace {
 
@@ -77,7 +89,7 @@ constexpr syntax::Str kOutOfMemory = "glossmark: out of memory";
 extern "C" glossmark_result glossmark_v1_derive(const glossmark_token* tokens,
                                                 size_t token_count,
                                                 const char* text,
-                                                size_t text_len) {
+                                                size_t text_len) noexcept {
   using glossmark::abort_result;
   try {
     try {
@@ -108,7 +120,7 @@ extern "C" glossmark_result glossmark_v1_derive(const glossmark_token* tokens,
   }
 }
 
-extern "C" void glossmark_v1_free(glossmark_result* result) {
+extern "C" void glossmark_v1_free(glossmark_result* result) noexcept {
   if (result == nullptr) return;
   delete static_cast<glossmark::Answer*>(result->owner);
   *result = glossmark_result{};

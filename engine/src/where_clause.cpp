@@ -27,9 +27,11 @@ uint32_t trait_bound_count(const DeriveInput& input, syntax::Slice bounds) {
   return count;
 }
 
+// `::core::fmt::Display`, whose second colons sit at the mixed site (the
+// implementation frame's paths have theirs at the call site).
 void emit_display_path(TokenStream& out) {
   static constexpr Str kNames[] = {"core", "fmt", "Display"};
-  join_paths(kNames, 3, false, out);
+  join_paths(kNames, 3, false, out, syntax::kCallSite, syntax::kMixedSite);
 }
 
 // Copies the definition's predicates with their commas, adding the Display
@@ -197,19 +199,6 @@ void add_display_constraint_to_type_predicate(WhereClause& where_clause,
 
 void add_display_constraint_to_type_predicate(TypePredicate& predicate) {
   predicate.has_display = true;
-}
-
-void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
-                TokenStream& out) {
-  if (count == 0) {
-    syntax::abort_with("assertion failed: !name_segments.is_empty()");
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i > 0 || !no_leading_colon) {
-      out.push_path_sep(syntax::kCallSite, syntax::kMixedSite);
-    }
-    out.push_ident(names[i]);
-  }
 }
 
 }  // namespace glossmark

@@ -55,11 +55,8 @@ void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
 void add_display_constraint_to_type_predicate(WhereClause& where_clause,
                                               uint32_t index);
 void add_display_constraint_to_type_predicate(TypePredicate& predicate);
-// Appends `::a::b::c` for `names` (the leading `::` unless
-// `no_leading_colon`); every `::` is a joint colon at the call site and a
-// colon at the mixed site. Aborts on an empty list.
-void join_paths(const syntax::Str* names, uint32_t count, bool no_leading_colon,
-                syntax::TokenStream& out);
+// Writes the Display bound's path (and the engine's other paths).
+using syntax::join_paths;
 
 }  // namespace glossmark
 

@@ -63,6 +63,11 @@ using syntax::resolved_at_call_site;
 using syntax::SpanId;
 using testing::Site;
 
+// Both entries are noexcept where they are declared, so their definitions
+// must be too: no exception can unwind into the bridge's Rust frames.
+static_assert(noexcept(glossmark_v1_derive(nullptr, 0, nullptr, 0)));
+static_assert(noexcept(glossmark_v1_free(nullptr)));
+
 // What glossmark_v1_derive answered, copied out before the answer is freed.
 struct EntryAnswer {
   bool aborted = false;

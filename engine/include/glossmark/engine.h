@@ -6,10 +6,11 @@
  * engine works on them directly: nothing is ever re-parsed from source text,
  * so every token keeps its span number.
  *
- * Every constant of the format is defined here once; the bridge repeats them
- * and checks the record's size at compile time, as the engine does below.
- * Symbols carry a version in their prefix; only the two functions are
- * exported. */
+ * Every constant of the format is defined here once; the bridge repeats each
+ * of them, and its tests read this file to check that they agree. Both sides
+ * check the layout of the record and of the result at compile time (the
+ * engine below and in lib.cpp). Symbols carry a version in their prefix;
+ * only the two functions are exported. */
 #ifndef GLOSSMARK_ENGINE_H_
 #define GLOSSMARK_ENGINE_H_
 
@@ -17,7 +18,10 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+#define GLOSSMARK_NOEXCEPT noexcept
 extern "C" {
+#else
+#define GLOSSMARK_NOEXCEPT
 #endif
 
 /* `kind` of a record. */
@@ -80,11 +84,11 @@ typedef struct glossmark_result {
  * process: every failure comes back as compile-error tokens or an abort. */
 __attribute__((visibility("default"))) glossmark_result glossmark_v1_derive(
     const glossmark_token* tokens, size_t token_count, const char* text,
-    size_t text_len);
+    size_t text_len) GLOSSMARK_NOEXCEPT;
 
 /* Releases an answer; safe on a zeroed result, and leaves it zeroed. */
 __attribute__((visibility("default"))) void glossmark_v1_free(
-    glossmark_result* result);
+    glossmark_result* result) GLOSSMARK_NOEXCEPT;
 
 #ifdef __cplusplus
 }

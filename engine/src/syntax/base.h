@@ -218,14 +218,15 @@ class Text {
   Vec<char> bytes_;
 };
 
-// The abort channel: a fixed message that the compiler reports as the
-// derive's failure. Raised by abort_with and GLOSSMARK_CHECK only, and
+// The abort channel: a message that the compiler reports as the derive's
+// failure. Raised only by abort_with (which GLOSSMARK_CHECK calls), and
 // caught only by the C entry.
 struct Abort {
   Text message;
 };
 
-[[noreturn]] inline void abort_with(Str message) { throw Abort{Text(message)}; }
+// Defined once, in error.cpp, rather than in every unit that aborts.
+[[noreturn]] void abort_with(Str message);
 
 // A value or nothing, for the few places that need one (std::optional
 // without its header).

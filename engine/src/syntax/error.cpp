@@ -4,6 +4,8 @@
 
 namespace glossmark::syntax {
 
+void abort_with(Str message) { throw Abort{Text(message)}; }
+
 Error Error::at(SpanId span, Str message, Str detail) {
   Error error;
   error.message = message;
@@ -34,10 +36,9 @@ void append_compile_error(const Error& error, TokenStream& out) {
   // range.
   SpanId path = resolved_at_call_site(error.start);
   SpanId end = resolved_at_call_site(error.end);
-  out.push_path_sep(path, path);
-  out.push_ident("core", path);
-  out.push_path_sep(path, path);
-  out.push_ident("compile_error", path);
+  // Every token of the path at the start, both colons of each `::` too.
+  static constexpr Str kPath[] = {"core", "compile_error"};
+  join_paths(kPath, 2, false, out, path, path);
   out.push_punct('!', Spacing::kAlone, path);
   uint32_t group = out.open_group(Delimiter::kBrace, end);
   Text literal;

@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void malformed(Str why) {
   Text message(Str("glossmark: malformed token stream: "));
   message.append(why);
-  throw Abort{static_cast<Text&&>(message)};
+  abort_with(message.view());
 }
 
 void validate_leaf(const TokenBuffer& buffer, const glossmark_token& record) {
@@ -144,6 +144,15 @@ void TokenStream::push_punct(char ch, Spacing spacing, SpanId span) {
 void TokenStream::push_path_sep(SpanId first, SpanId second) {
   push_punct(':', Spacing::kJoint, first);
   push_punct(':', Spacing::kAlone, second);
+}
+
+void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
+                TokenStream& out, SpanId span, SpanId second_colon) {
+  GLOSSMARK_CHECK(count != 0, "assertion failed: !name_segments.is_empty()");
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0 || !no_leading_colon) out.push_path_sep(span, second_colon);
+    out.push_ident(names[i], span);
+  }
 }
 
 void TokenStream::push_literal(Str written, SpanId span) {

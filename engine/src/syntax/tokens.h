@@ -226,6 +226,15 @@ class TokenStream {
   Text text_;
 };
 
+// Appends the path `::a::b::c` of `names`, without its leading `::` when
+// `no_leading_colon`. The names and the first colon of each `::` carry
+// `span`, the second colon `second_colon`: by default the call site and the
+// mixed site, as in the where clause's Display bound. Aborts on an empty
+// list.
+void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
+                TokenStream& out, SpanId span = kCallSite,
+                SpanId second_colon = kMixedSite);
+
 }  // namespace glossmark::syntax
 
 #endif  // GLOSSMARK_SYNTAX_TOKENS_H_

@@ -527,20 +527,22 @@ bool is_xid_continue(uint32_t cp) {
 Decoded decode_utf8(Str text, uint32_t pos) {
   Decoded out;
   if (pos >= text.size) return out;
-  auto byte = [&](uint32_t k) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(text[pos + k]));
-  };
-  uint32_t b0 = byte(0);
-  uint32_t length = b0 < 0x80    ? 1
-                    : b0 >= 0xF0 ? 4
-                    : b0 >= 0xE0 ? 3
-                    : b0 >= 0xC0 ? 2
-                                 : 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data + pos);
+  uint32_t b0 = bytes[0];
+  // 80-BF only continue a sequence. F5-F7 would start a value past
+  // U+10FFFF, and F8-FF start nothing: a four-byte read would drop their top
+  // bits and take F8 90 80 80 for U+10000.
+  uint32_t length = b0 < 0x80   ? 1
+                    : b0 < 0xC0 ? 0
+                    : b0 < 0xE0 ? 2
+                    : b0 < 0xF0 ? 3
+                    : b0 < 0xF5 ? 4
+                                : 0;
   if (length == 0 || length > text.size - pos) return out;
   uint32_t cp = length == 1 ? b0 : b0 & (0x7Fu >> length);
   for (uint32_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return out;
-    cp = (cp << 6) | (byte(k) & 0x3F);
+    if ((bytes[k] & 0xC0) != 0x80) return out;
+    cp = (cp << 6) | (bytes[k] & 0x3Fu);
   }
   static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < kMinimum[length] || cp > 0x10FFFF ||

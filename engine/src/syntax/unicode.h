@@ -6,9 +6,10 @@
 
 namespace glossmark::syntax {
 
-// One code point decoded from UTF-8; `length` is 0 for an invalid sequence
-// (overlong forms, surrogates and values past U+10FFFF included) or the end
-// of the text.
+// One code point decoded from UTF-8. An invalid sequence (a lone
+// continuation byte, a lead F5-FF, a truncated sequence, an overlong form, a
+// surrogate or a value past U+10FFFF) and the end of the text give {0, 0}.
+// The engine, its tools and its fuzzers all read UTF-8 with this one.
 struct Decoded {
   uint32_t code_point = 0;
   uint32_t length = 0;

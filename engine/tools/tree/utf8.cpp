@@ -2,32 +2,6 @@
 
 namespace glossmark::tree {
 
-Decoded decode_utf8(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return {};
-  auto byte_at = [&](std::size_t i) {
-    return static_cast<unsigned char>(text[i]);
-  };
-  unsigned char lead = byte_at(pos);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = lead >= 0xF0   ? 4
-                       : lead >= 0xE0 ? 3
-                       : lead >= 0xC0 ? 2
-                                      : 0;
-  if (length == 0 || lead > 0xF4 || pos + length > text.size()) return {};
-  char32_t cp = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    unsigned char next = byte_at(pos + i);
-    if ((next & 0xC0) != 0x80) return {};
-    cp = (cp << 6) | (next & 0x3Fu);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return {};
-  }
-  return {cp, length};
-}
-
 void append_utf8(std::string& out, std::uint32_t cp) {
   auto byte = [](std::uint32_t v) { return static_cast<char>(v); };
   if (cp < 0x80) {

@@ -9,17 +9,24 @@
 #include <string>
 #include <string_view>
 
+#include "syntax/unicode.h"
+
 namespace glossmark::tree {
 
-// One code point decoded from UTF-8; `length` is 0 for an invalid sequence
-// (overlong forms, surrogates and values past U+10FFFF included) or the end
-// of the text.
-struct Decoded {
-  char32_t code_point = 0;
-  std::size_t length = 0;
-};
+using syntax::Decoded;
 
-Decoded decode_utf8(std::string_view text, std::size_t pos);
+// The code point at `pos`, read by the engine's decoder (so the tools accept
+// exactly the UTF-8 that the engine does). Only the at most four bytes that
+// one code point takes are handed over, so texts of any size fit its 32-bit
+// positions.
+inline Decoded decode_utf8(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return {};
+  std::size_t rest = text.size() - pos;
+  return syntax::decode_utf8(
+      syntax::Str(text.data() + pos,
+                  static_cast<uint32_t>(rest < 4 ? rest : 4)),
+      0);
+}
 
 // Appends `cp` (a Unicode scalar value) encoded as UTF-8.
 void append_utf8(std::string& out, std::uint32_t cp);
