@@ -86,9 +86,11 @@ run_build_script() {
     CARGO=cargo RUSTC=rustc CARGO_MANIFEST_DIR="$repo" CARGO_PKG_NAME=glossmark \
     OUT_DIR="$out" TARGET="$target" HOST="$target" NUM_JOBS=2 OPT_LEVEL=0 DEBUG=true PROFILE=debug \
     "${cfg[@]}" "$@" "$build_script" >"$out/stdout" 2>"$out/stderr"; then
+    [ -n "${EXPECT_FAILURE:-}" ] && return 0
     cat "$out/stderr" >&2
     fail "$name: the build script failed"
   fi
+  [ -z "${EXPECT_FAILURE:-}" ] || fail "$name: the build script succeeded"
 }
 
 # link_lines NAME: the link lines the build script printed, one a line.
@@ -121,16 +123,14 @@ check_msvc() {
   echo "build-script-targets: $name: glossmark_engine.lib, $members objects asking for $crt, no C++ runtime line"
 }
 
-# check_objects NAME ARCHIVE PATTERN WHAT: every object of the archive has
-# a header line matching PATTERN (per `objdump -f`, or readelf for ELF).
+# check_objects NAME WHAT COUNTED MATCHING HEADERS: every object in the
+# archive's HEADERS (lines matching COUNTED, one per object) matches
+# MATCHING, as WHAT objects do.
 check_objects() {
-  local name="$1" archive="$2" pattern="$3" what="$4" headers count matching
-  [ -f "$archive" ] || fail "$name: no archive $archive"
-  headers="$5"
-  count="$(grep -c "$6" <<<"$headers" || true)"
-  matching="$(grep -c "$pattern" <<<"$headers" || true)"
-  [ "$count" -ge 2 ] && [ "$matching" = "$count" ] ||
-    fail "$name: $matching of $count objects are $what:"$'\n'"$headers"
+  local name="$1" what="$2" count matching
+  count="$(grep -c "$3" <<<"$5" || true)"
+  matching="$(grep -c "$4" <<<"$5" || true)"
+  [ "$count" -ge 2 ] && [ "$matching" = "$count" ] || fail "$name: $matching of $count objects are $what:"$'\n'"$5"
   echo "build-script-targets: $name: $count $what objects, link lines: $(link_lines "$name" | tr '\n' ' ')"
 }
 
@@ -143,19 +143,30 @@ RUSTFLAGS_FOR_CFG="-C target-feature=+crt-static" \
   run_build_script msvc-crt-static x86_64-pc-windows-msvc CXX="$clang_cl" AR=llvm-lib CXXFLAGS="$msvc_flags"
 check_msvc msvc-crt-static libcmt msvcrt
 
+# Without a compiler, the advice is Windows': no apt-get.
+EXPECT_FAILURE=1 run_build_script msvc-missing x86_64-pc-windows-msvc CXX=/nonexistent/cl.exe
+grep -q 'Developer Command Prompt' "$work/out/msvc-missing/stderr" && ! grep -q apt-get "$work/out/msvc-missing/stderr" ||
+  fail "msvc-missing: the advice on a missing compiler is not Windows':"$'\n'"$(cat "$work/out/msvc-missing/stderr")"
+EXPECT_FAILURE=1 run_build_script windows-gnu-missing x86_64-pc-windows-gnu CXX=/nonexistent/g++
+grep -q 'MSYS2' "$work/out/windows-gnu-missing/stderr" && ! grep -q apt-get "$work/out/windows-gnu-missing/stderr" ||
+  fail "windows-gnu-missing: the advice on a missing compiler is not MinGW's:"$'\n'"$(cat "$work/out/windows-gnu-missing/stderr")"
+echo "build-script-targets: missing compilers on Windows: $(head -n 2 "$work/out/msvc-missing/stderr" | tail -n 1)"
+
 run_build_script windows-gnu x86_64-pc-windows-gnu CXX="$mingw-g++-posix" AR="$mingw-ar" NUM_JOBS=4
 out="$work/out/windows-gnu"
-check_objects windows-gnu "$out/libglossmark_engine.a" 'file format pe-x86-64' "64-bit PE" \
-  "$("$mingw-objdump" -f "$out/libglossmark_engine.a")" 'file format'
+check_objects windows-gnu "64-bit PE" 'file format' 'file format pe-x86-64' \
+  "$("$mingw-objdump" -f "$out/libglossmark_engine.a")"
 expect_link_lines windows-gnu "static=glossmark_engine static=stdc++ "
 
-for cxx in g++ clang++; do
-  run_build_script "i686-$cxx" i686-unknown-linux-gnu CXX="$cxx"
-  out="$work/out/i686-$cxx"
-  check_objects "i686-$cxx" "$out/libglossmark_engine.a" 'Class: *ELF32' "32-bit ELF" \
-    "$(readelf -h "$out/libglossmark_engine.a")" 'Class:'
-  expect_link_lines "i686-$cxx" "static=glossmark_engine dylib=stdc++ "
+# g++ by its default name, clang++ with an empty CXXSTDLIB: no runtime.
+run_build_script i686-c++ i686-unknown-linux-gnu
+run_build_script i686-clang++ i686-unknown-linux-gnu CXX=clang++ CXXSTDLIB=
+for name in i686-c++ i686-clang++; do
+  out="$work/out/$name"
+  check_objects "$name" "32-bit ELF" 'Class:' 'Class: *ELF32' "$(readelf -h "$out/libglossmark_engine.a")"
 done
+expect_link_lines i686-c++ "static=glossmark_engine dylib=stdc++ "
+expect_link_lines i686-clang++ "static=glossmark_engine "
 
 # The proc-macro DLL for windows-gnu, linked as cargo would link it from
 # the build script's lines, and a loader that calls LoadLibrary on it.
@@ -184,6 +195,7 @@ fi
 # before it linked the runtime in.
 run_build_script windows-gnu-shared x86_64-pc-windows-gnu CXX="$mingw-g++-posix" AR="$mingw-ar" \
   CXXSTDLIB=dylib=stdc++
+expect_link_lines windows-gnu-shared "static=glossmark_engine dylib=stdc++ "
 build_dll shared windows-gnu-shared
 
 cat >"$work/dll/loader.c" <<'EOF'
