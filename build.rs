@@ -103,21 +103,23 @@ fn main() {
         "macos" | "ios" => 3,
         _ => 4,
     }];
-    let (cxx, cxx_source) = tool_from_env("CXX", &target, if msvc { "cl.exe" } else { "c++" });
+    let (cxx, mut cxx_source) = tool_from_env("CXX", &target, if msvc { "cl.exe" } else { "c++" });
     let mut words = words_of(&cxx);
     // CXX may name a wrapper before the compiler (`ccache g++`); without
     // one, a compiler cache in RUSTC_WRAPPER runs the compiler too. The
     // family is the compiler's.
-    let mut compiler = words[0].to_string_lossy().into_owned();
+    let wrapped = words.len() > 1 && is_wrapper(words[0].to_string_lossy().as_bytes(), true);
     let mut wrapper = None;
-    if words.len() > 1 && is_wrapper(compiler.as_bytes(), true) {
-        compiler = words[1].to_string_lossy().into_owned();
-    } else if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
-        if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
-            wrapper = Some(rustc_wrapper);
+    if !wrapped {
+        if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
+            if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
+                cxx_source += ", through RUSTC_WRAPPER";
+                wrapper = Some(rustc_wrapper);
+            }
         }
     }
     println!("cargo:rerun-if-env-changed=RUSTC_WRAPPER");
+    let compiler = words[wrapped as usize].to_string_lossy();
     let compiler = compiler.as_bytes();
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
     let clang = contains(compiler, b"clang");
@@ -160,17 +162,9 @@ fn main() {
                     format!("{}", e)
                 };
                 fail(&format!(
-                    "could not run the C++ compiler {:?} ({}{}): {}.\nglossmark's engine is C++17 and needs a C++ \
+                    "could not run the C++ compiler {:?} ({}): {}.\nglossmark's engine is C++17 and needs a C++ \
                      compiler: {}, or name one with CXX (or CXX_<target>, HOST_CXX).",
-                    cxx,
-                    cxx_source,
-                    if wrapper.is_some() {
-                        ", through RUSTC_WRAPPER"
-                    } else {
-                        ""
-                    },
-                    why,
-                    hints[0]
+                    cxx, cxx_source, why, hints[0]
                 ));
             }
         }
@@ -346,9 +340,9 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
         // The C runtime the Rust target links: the DLL one unless
         // `crt-static`. Debug info goes into each object, so that no PDB
         // file is shared.
-        let features = format!(",{},", string_var("CARGO_CFG_TARGET_FEATURE"));
+        let features = string_var("CARGO_CFG_TARGET_FEATURE");
         flags.push(
-            if contains(features.as_bytes(), b",crt-static,") {
+            if contains(features.as_bytes(), b"crt-static") {
                 "/MT"
             } else {
                 "/MD"
