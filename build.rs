@@ -2,6 +2,11 @@
 //! translation unit, all running at once, archives the objects and links the
 //! archive into the proc-macro.
 //!
+//! Compilers come in two families. cl-style ones (MSVC's `cl.exe`,
+//! `clang-cl`) take `/` flags; GNU-style ones (GCC, Clang) take `-` flags.
+//! The archive follows the target: MSVC's linker reads `NAME.lib` from
+//! `lib.exe`, every other one `libNAME.a` from `ar`.
+//!
 //! Kept small on purpose: this file is compiled before anything else on every
 //! cold build of a crate that uses the derive. What rustc spends on it is
 //! mostly the generic standard-library code it instantiates, so the script
@@ -11,6 +16,7 @@
 use std::env;
 use std::ffi::OsString;
 use std::io::ErrorKind;
+use std::path::Path;
 use std::process::{exit, Child, Command, Stdio};
 
 /// The engine's translation units, relative to the crate root. Each one
@@ -32,9 +38,53 @@ const UNITS_FOR_FOUR_JOBS: &[&str] = &[
 /// large enum in under 0.1 ms, which vanishes next to rustc's own work.
 const UNOPTIMISED_LEVEL: &str = "0";
 
-const SETUP_HINT: &str = "glossmark's engine is C++17 and needs a C++ compiler: install one \
-(on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`), or name one with \
-CXX (or CXX_<target>, HOST_CXX)";
+/// The flags of every cl-style compile: standard C++ exceptions, and sources
+/// read as UTF-8.
+const CL_FLAGS: &[&str] = &["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
+
+/// The flags of every GNU-style compile. Hidden visibility: the library is
+/// loaded into the compiler's own process, which carries its own C++ runtime
+/// and LLVM, so only the C entry points may be visible. `-pipe` lets the
+/// assembler run beside the compiler instead of after it.
+const GNU_FLAGS: &[&str] = &[
+    "-std=c++17",
+    "-fPIC",
+    "-fvisibility=hidden",
+    "-fvisibility-inlines-hidden",
+    "-pipe",
+];
+
+/// What to do when a tool is missing or too old, in the host's own terms:
+/// how to get a compiler, which versions are new enough, and where an
+/// archiver comes from. Rows: Linux, Windows with MSVC, Windows with
+/// MinGW, Apple, any other system.
+const HINTS: [[&str; 3]; 5] = [
+    [
+        "install one (on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`)",
+        "GCC 7 or Clang 5 at least; on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`",
+        "Install binutils (on Debian or Ubuntu: `apt-get install binutils`)",
+    ],
+    [
+        "install Visual Studio's C++ build tools, and build in a Developer Command Prompt, which puts cl.exe on PATH",
+        "Visual Studio 2017 version 15.7 at least",
+        "lib.exe comes with Visual Studio's C++ build tools; build in a Developer Command Prompt, which puts it on PATH",
+    ],
+    [
+        "install MinGW-w64's g++ (in MSYS2: `pacman -S mingw-w64-x86_64-gcc`) and put its bin directory on PATH",
+        "GCC 7 at least; in MSYS2: `pacman -S mingw-w64-x86_64-gcc`",
+        "MinGW-w64's binutils have one (in MSYS2: `pacman -S mingw-w64-x86_64-binutils`)",
+    ],
+    [
+        "install Xcode's command line tools (`xcode-select --install`)",
+        "Xcode 10 at least",
+        "Xcode's command line tools have one (`xcode-select --install`)",
+    ],
+    [
+        "install g++ or clang++ from the system's packages",
+        "GCC 7 or Clang 5 at least",
+        "Install binutils or LLVM from the system's packages",
+    ],
+];
 
 fn main() {
     let root = var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR");
@@ -44,24 +94,62 @@ fn main() {
     println!("cargo:rerun-if-changed=engine/src");
     println!("cargo:rerun-if-changed=engine/include");
 
-    let (cxx, cxx_source) = tool_from_env("CXX", &target, "c++");
-    let flags = compile_flags(&root, &target);
-    let jobs: u32 = string_var("NUM_JOBS").parse().unwrap_or(1);
-    let units = if jobs >= 4 { UNITS_FOR_FOUR_JOBS } else { UNITS };
+    let os = string_var("CARGO_CFG_TARGET_OS");
+    let msvc = string_var("CARGO_CFG_TARGET_ENV") == "msvc";
+    let hints = &HINTS[match os.as_str() {
+        "linux" => 0,
+        "windows" if msvc => 1,
+        "windows" => 2,
+        "macos" | "ios" => 3,
+        _ => 4,
+    }];
+    let (cxx, mut cxx_source) = tool_from_env("CXX", &target, if msvc { "cl.exe" } else { "c++" });
+    let mut words = words_of(&cxx);
+    // CXX may name a wrapper before the compiler (`ccache g++`); without
+    // one, a compiler cache in RUSTC_WRAPPER runs the compiler too. The
+    // family is the compiler's.
+    let wrapped = words.len() > 1 && is_wrapper(words[0].to_string_lossy().as_bytes(), true);
+    let mut wrapper = None;
+    if !wrapped {
+        if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
+            if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
+                cxx_source += ", through RUSTC_WRAPPER";
+                wrapper = Some(rustc_wrapper);
+            }
+        }
+    }
+    println!("cargo:rerun-if-env-changed=RUSTC_WRAPPER");
+    let compiler = words[wrapped as usize].to_string_lossy();
+    let compiler = compiler.as_bytes();
+    let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
+    let clang = contains(compiler, b"clang");
+    let flags = compile_flags(&root, &target, cl, clang);
+    let units = match string_var("NUM_JOBS").as_str() {
+        "" | "1" | "2" | "3" => UNITS,
+        _ => UNITS_FOR_FOUR_JOBS,
+    };
     // Every unit's compiler starts at once: the units are few, and the
     // slowest one bounds the build whatever the order.
     let mut children: Vec<(&str, Child)> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
     for unit in units {
         let object = join(&out_dir, &format!("unit{}.o", objects.len()));
-        let spawned = Command::new(&cxx)
-            .args(&flags)
-            .arg("-c")
-            .arg(join(&root, unit))
-            .arg("-o")
-            .arg(&object)
-            .spawn();
-        match spawned {
+        let mut command = command(&wrapper, &words);
+        command.args(&flags);
+        if cl {
+            let mut output = OsString::from("/Fo");
+            output.push(&object);
+            command.arg("/c").arg(output);
+            // clang-cl takes a path like `/Users/...` for an option (`/U`)
+            // unless the options end first; cl.exe does not know `--`.
+            if clang {
+                command.arg("--");
+            }
+            command.arg(join(&root, unit));
+        } else {
+            command.arg("-c").arg(join(&root, unit)).arg("-o").arg(&object);
+        }
+        match command.spawn() {
             Ok(child) => children.push((unit, child)),
             Err(e) => {
                 // Let the compilers already started finish before stopping.
@@ -74,8 +162,9 @@ fn main() {
                     format!("{}", e)
                 };
                 fail(&format!(
-                    "could not run the C++ compiler {:?} ({}): {}.\n{}.",
-                    cxx, cxx_source, why, SETUP_HINT
+                    "could not run the C++ compiler {:?} ({}): {}.\nglossmark's engine is C++17 and needs a C++ \
+                     compiler: {}, or name one with CXX (or CXX_<target>, HOST_CXX).",
+                    cxx, cxx_source, why, hints[0]
                 ));
             }
         }
@@ -97,37 +186,57 @@ fn main() {
             "the C++ compiler {:?} ({}) failed on{}; its messages are above.",
             cxx, cxx_source, failed
         );
-        if !supports_cxx17(&cxx) {
+        if !supports_cxx17(command(&wrapper, &words), cl, &out_dir) {
             message += &format!(
-                "\n{:?} does not compile C++17, which glossmark's engine is written in: it is too \
-                 old. Install a newer one (GCC 7 or Clang 5 at least; on Debian or Ubuntu: \
-                 `apt-get install g++` or `apt-get install clang`) and name it with CXX (or \
-                 CXX_<target>, HOST_CXX).",
-                cxx
+                "\n{:?} does not compile C++17, which glossmark's engine is written in: it is too old. Install a \
+                 newer one ({}) and name it with CXX (or CXX_<target>, HOST_CXX).",
+                cxx, hints[1]
             );
         }
         fail(&message);
     }
 
-    let archive = join(&out_dir, "libglossmark_engine.a");
-    let _ = std::fs::remove_file(&archive);
-    let (ar, ar_source) = tool_from_env("AR", &target, "ar");
-    match Command::new(&ar).arg("crs").arg(&archive).args(&objects).status() {
+    let (ar, ar_source) = tool_from_env("AR", &target, if msvc { "lib.exe" } else { "ar" });
+    words = words_of(&ar);
+    let mut archive = command(&None, &words);
+    if msvc {
+        let mut output = OsString::from("/OUT:");
+        output.push(join(&out_dir, "glossmark_engine.lib"));
+        archive.arg("/NOLOGO").arg(output);
+    } else {
+        let path = join(&out_dir, "libglossmark_engine.a");
+        let _ = std::fs::remove_file(&path);
+        archive.arg("crs").arg(path);
+    }
+    match archive.args(&objects).status() {
         Ok(status) if status.success() => {}
         Ok(status) => fail(&format!("the archiver {:?} ({}) failed ({})", ar, ar_source, status)),
         Err(e) => fail(&format!(
-            "could not run the archiver {:?} ({}): {}. Install binutils (on Debian or Ubuntu: \
-             `apt-get install binutils`), or name an archiver with AR (or AR_<target>, HOST_AR).",
-            ar, ar_source, e
+            "could not run the archiver {:?} ({}): {}. {}, or name an archiver with AR (or AR_<target>, HOST_AR).",
+            ar, ar_source, e, hints[2]
         )),
     }
 
     println!("cargo:rustc-link-search=native={}", out_dir.to_string_lossy());
     println!("cargo:rustc-link-lib=static=glossmark_engine");
-    let apple = string_var("CARGO_CFG_TARGET_VENDOR") == "apple";
-    let freebsd = string_var("CARGO_CFG_TARGET_OS") == "freebsd";
-    let runtime = if apple || freebsd { "c++" } else { "stdc++" };
-    println!("cargo:rustc-link-lib=dylib={}", runtime);
+    // The C++ runtime, unless CXXSTDLIB names another (as `rustc-link-lib`
+    // takes it: `static=stdc++` links it statically) or, empty, none. MSVC's
+    // objects name their runtime themselves. On windows-gnu a shared
+    // libstdc++ is a DLL in MinGW's bin directory, which need not be on the
+    // path of the compiler that loads the proc-macro, so it is linked in
+    // (the thread library that it calls, Rust's windows-gnu target links
+    // statically itself).
+    let (stdlib, _) = lookup("CXXSTDLIB", &target);
+    let runtime = match &stdlib {
+        Some(stdlib) => stdlib.to_str().unwrap_or(""),
+        None if msvc => "",
+        None if os == "windows" => "static=stdc++",
+        None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => "dylib=c++",
+        None => "dylib=stdc++",
+    };
+    if !runtime.is_empty() {
+        println!("cargo:rustc-link-lib={}", runtime);
+    }
 }
 
 fn var(name: &str) -> Option<OsString> {
@@ -155,10 +264,10 @@ fn join(dir: &OsString, name: &str) -> OsString {
 /// `NAME`. The kind is always `HOST`: a proc-macro is built for, and loaded
 /// by, the compiler's own machine, so in a cross build `TARGET_NAME` names
 /// the wrong tool (cargo even gives this script the host as `TARGET`
-/// there). Returns the value, or `default`, with where it came from for
-/// error messages, and asks cargo to rerun the script when any of the names
-/// read changes.
-fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) {
+/// there). Returns the value, if any, with where it came from (or which
+/// names were tried) for error messages, and asks cargo to rerun the script
+/// when any of the names read changes.
+fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
     let names = [
         format!("{}_{}", name, target),
         format!("{}_{}", name, underscored(target)),
@@ -169,80 +278,168 @@ fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) 
     for name in &names {
         println!("cargo:rerun-if-env-changed={}", name);
         if let Some(value) = var(name) {
-            return (value, format!("from {}", name));
+            return (Some(value), format!("from {}", name));
         }
         tried.push(' ');
         tried.push_str(name);
     }
-    (default.into(), format!("the default, since none of{} is set", tried))
+    (None, format!("the default, since none of{} is set", tried))
 }
 
-fn compile_flags(root: &OsString, target: &str) -> Vec<OsString> {
-    // Hidden visibility: the library is loaded into the compiler's own
-    // process, which carries its own C++ runtime and LLVM, so only the C
-    // entry points may be visible. `-pipe` lets the assembler run beside the
-    // compiler instead of after it.
-    let mut flags: Vec<OsString> = vec![
-        "-std=c++17".into(),
-        "-fPIC".into(),
-        "-fvisibility=hidden".into(),
-        "-fvisibility-inlines-hidden".into(),
-        "-pipe".into(),
-    ];
+/// The tool that `name` (CXX or AR) names, or `default`.
+fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) {
+    match lookup(name, target) {
+        (Some(value), source) => (value, source),
+        (None, source) => (default.into(), source),
+    }
+}
+
+/// The words of a tool's command: as the convention has it, the value split
+/// on white space into the program and its leading arguments (`ccache g++`,
+/// `clang++ --target=...`), unless the whole of it is a path that exists
+/// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
+fn words_of(tool: &OsString) -> Vec<OsString> {
+    let mut words = Vec::new();
+    if !Path::new(tool).exists() {
+        push_words(&tool.to_string_lossy(), &mut words);
+    }
+    if words.is_empty() {
+        words.push(tool.clone());
+    }
+    words
+}
+
+/// A command that runs `words`, through `wrapper` if there is one.
+fn command(wrapper: &Option<OsString>, words: &[OsString]) -> Command {
+    let mut command;
+    match wrapper {
+        Some(wrapper) => {
+            command = Command::new(wrapper);
+            command.args(words);
+        }
+        None => {
+            command = Command::new(&words[0]);
+            command.args(&words[1..words.len()]);
+        }
+    }
+    command
+}
+
+fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
+    let mut flags: Vec<OsString> = Vec::new();
+    for flag in if cl { CL_FLAGS } else { GNU_FLAGS } {
+        flags.push(flag.into());
+    }
     let level = match string_var("OPT_LEVEL").as_str() {
         "" | "0" => UNOPTIMISED_LEVEL.to_string(),
         level => level.to_string(),
     };
-    flags.push(format!("-O{}", level).into());
     // Cargo only says whether the profile wants debug info, not how much.
-    // Line tables and function names are what a backtrace through the engine
-    // needs and cost far less to compile than full info; `CXXFLAGS=-g` comes
-    // later on the command line and asks for everything.
-    if !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none") {
-        flags.push("-g1".into());
-    }
-    flags.push("-I".into());
-    flags.push(join(root, "engine/include"));
-    flags.push("-I".into());
-    flags.push(join(root, "engine/src"));
-    let (extra, _) = tool_from_env("CXXFLAGS", target, "");
-    // Split on white space by hand: the standard splitter is generic code
-    // that this script would compile for one call.
-    let mut flag = String::new();
-    for ch in extra.to_string_lossy().chars() {
-        if ch.is_whitespace() {
-            if !flag.is_empty() {
-                flags.push(OsString::from(std::mem::take(&mut flag)));
+    let debug = !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none");
+    if cl {
+        // The C runtime the Rust target links: the DLL one unless
+        // `crt-static`. Debug info goes into each object, so that no PDB
+        // file is shared.
+        let features = string_var("CARGO_CFG_TARGET_FEATURE");
+        flags.push(
+            if contains(features.as_bytes(), b"crt-static") {
+                "/MT"
+            } else {
+                "/MD"
             }
-        } else {
-            flag.push(ch);
+            .into(),
+        );
+        flags.push(
+            match level.as_str() {
+                "0" => "/Od",
+                "1" | "s" | "z" => "/O1",
+                _ => "/O2",
+            }
+            .into(),
+        );
+        if debug {
+            flags.push("/Z7".into());
+        }
+    } else {
+        flags.push(format!("-O{}", level).into());
+        // Line tables and function names are what a backtrace through the
+        // engine needs and cost far less to compile than full info;
+        // `CXXFLAGS=-g` comes later on the command line and asks for all.
+        if debug {
+            flags.push("-g1".into());
         }
     }
-    if !flag.is_empty() {
-        flags.push(OsString::from(flag));
+    // The machine the proc-macro runs on, which need not be the compiler's
+    // default: a 32-bit toolchain on a 64-bit system, an x86_64 one under
+    // Rosetta. Apple's compilers take `-arch`, other Clangs the target (but
+    // not Rust's RISC-V names, which carry extension letters), GCC `-m32` or
+    // `-m64` on x86.
+    let arch = string_var("CARGO_CFG_TARGET_ARCH");
+    if string_var("CARGO_CFG_TARGET_VENDOR") == "apple" && !cl {
+        flags.push("-arch".into());
+        flags.push(if arch == "aarch64" { "arm64" } else { &arch }.into());
+    } else if clang && !contains(target.as_bytes(), b"riscv") {
+        let mut flag = OsString::from("--target=");
+        flag.push(target);
+        flags.push(flag);
+    } else if arch == "x86" && !cl {
+        flags.push("-m32".into());
+    } else if arch == "x86_64" && !cl {
+        flags.push("-m64".into());
     }
+    for dir in ["engine/include", "engine/src"] {
+        flags.push(if cl { "/I" } else { "-I" }.into());
+        flags.push(join(root, dir));
+    }
+    let (extra, _) = lookup("CXXFLAGS", target);
+    push_words(&extra.unwrap_or_default().to_string_lossy(), &mut flags);
     flags
 }
 
-/// Run only after a compile failed, so that a working build pays nothing for
-/// it: whether `cxx` accepts `-std=c++17` and then defines `__cplusplus` as
-/// C++17's 201703L (compilers from before the standard was final know only
-/// the flag's older spellings, or give an earlier value).
-fn supports_cxx17(cxx: &OsString) -> bool {
-    let output = Command::new(cxx)
-        .arg("-std=c++17")
-        .arg("-x")
-        .arg("c++")
-        .arg("-E")
-        .arg("-dM")
-        .arg("-")
-        .stdin(Stdio::null())
-        .stderr(Stdio::null())
-        .output();
-    match output {
-        Ok(output) => output.status.success() && contains(&output.stdout, b"__cplusplus 201703L"),
-        Err(_) => false,
+/// Appends the white-space separated words of `text`. Split by hand: the
+/// standard splitter is generic code that this script would compile for
+/// one call.
+fn push_words(text: &str, words: &mut Vec<OsString>) {
+    let mut word = String::new();
+    for ch in text.chars() {
+        if ch.is_whitespace() {
+            if !word.is_empty() {
+                words.push(OsString::from(std::mem::take(&mut word)));
+            }
+        } else {
+            word.push(ch);
+        }
     }
+    if !word.is_empty() {
+        words.push(OsString::from(word));
+    }
+}
+
+/// Run only after a compile failed, so that a working build pays nothing for
+/// it: whether the compiler takes the flag for C++17 and then compiles a
+/// source that checks the standard's value (compilers from before the
+/// standard was final know only the flag's older spellings, or give an
+/// earlier value). cl-style compilers keep `__cplusplus` at 199711L and give
+/// the standard as `_MSVC_LANG`.
+fn supports_cxx17(mut command: Command, cl: bool, out_dir: &OsString) -> bool {
+    let probe = join(out_dir, "cxx17.cpp");
+    let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
+    if std::fs::write(&probe, source).is_err() {
+        return false;
+    }
+    let (standard, syntax_only) = if cl {
+        ("/std:c++17", "/Zs")
+    } else {
+        ("-std=c++17", "-fsyntax-only")
+    };
+    let status = command
+        .arg(standard)
+        .arg(syntax_only)
+        .arg(probe)
+        .stdout(Stdio::null())
+        .stderr(Stdio::null())
+        .status();
+    matches!(status, Ok(status) if status.success())
 }
 
 fn fail(message: &str) -> ! {
@@ -261,6 +458,20 @@ fn contains(haystack: &[u8], needle: &[u8]) -> bool {
         start += 1;
     }
     false
+}
+
+/// Whether `name` is a compiler cache that also caches rustc (sccache and
+/// the like), or with `any`, any compiler wrapper (ccache, distcc...).
+fn is_wrapper(name: &[u8], any: bool) -> bool {
+    contains(name, b"sccache")
+        || contains(name, b"cachepot")
+        || contains(name, b"buildcache")
+        || (any && (contains(name, b"ccache") || contains(name, b"distcc") || contains(name, b"icecc")))
+}
+
+/// Whether `text` ends with `end`.
+fn ends_with(text: &[u8], end: &[u8]) -> bool {
+    text.len() >= end.len() && contains(&text[text.len() - end.len()..text.len()], end)
 }
 
 /// `target` with each `-` written `_`.

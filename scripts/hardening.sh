@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The checks beyond the README's test command that CI runs: the engine's unit
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzzer
-# for a bounded time, the oldest supported toolchain, the parallel front end
-# and lint-clean generated code.
+# for a bounded time, the oldest supported toolchain, the build script on
+# other hosts' toolchains, the parallel front end and lint-clean generated
+# code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds="${GLOSSMARK_FUZZ_SECONDS:-60}"
@@ -15,5 +16,6 @@ run() {
 run ./scripts/sanitizers.sh
 run ./engine/fuzz/run.sh "$fuzz_seconds"
 run ./scripts/oldest-toolchain.sh
+run ./scripts/build-script-targets.sh
 run ./scripts/parallel-front-end.sh
 run ./scripts/lint-clean.sh

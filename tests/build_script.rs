@@ -1,7 +1,8 @@
 //! What the build script says when the C++ toolchain is missing or fails:
-//! each message names the tool, where its name came from, and what to do.
-//! Every case builds this crate anew, in a target directory of its own, with
-//! the toolchain variables set as the case says.
+//! each message names the tool, where its name came from, and what to do;
+//! and which command it runs for each family of compiler that CXX and
+//! RUSTC_WRAPPER can name. Every case builds this crate anew, in a target
+//! directory of its own, with the toolchain variables set as the case says.
 
 use std::env;
 use std::path::PathBuf;
@@ -70,14 +71,20 @@ const CASES: &[Case] = &[
 /// Whether the toolchain lookup reads `name`, in any of its spellings.
 fn is_toolchain_variable(name: &str) -> bool {
     let base = name.strip_prefix("HOST_").unwrap_or(name);
-    ["CXX", "CXXFLAGS", "AR"]
+    ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"]
         .iter()
         .any(|tool| base == *tool || base.starts_with(&format!("{}_", tool)))
+        || name == "RUSTC_WRAPPER"
 }
 
 /// Builds the crate with `case.vars` as the only toolchain variables and
 /// returns what cargo printed; the build must fail.
 fn failed_build(case: &Case) -> String {
+    failed_build_with(case, &[])
+}
+
+/// As `failed_build`, with `more` variables set beside the case's.
+fn failed_build_with(case: &Case, more: &[(&str, &std::ffi::OsStr)]) -> String {
     let root = env!("CARGO_MANIFEST_DIR");
     let target_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
         .join("build-script")
@@ -96,6 +103,9 @@ fn failed_build(case: &Case) -> String {
         }
     }
     for (name, value) in case.vars {
+        command.env(name, value);
+    }
+    for (name, value) in more {
         command.env(name, value);
     }
     let output = command.output().expect("cargo could not be run");
@@ -122,6 +132,217 @@ fn toolchain_failures_are_explained() {
         for text in case.not {
             if stderr.contains(text) {
                 failures.push(format!("{}: unexpected {:?} in:\n{}", case.name, text, stderr));
+            }
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// A stand-in for every tool a case names: it logs its name and arguments,
+/// one line per run with tab-separated words, and fails, so that the build
+/// stops after the compiles. Run as RUSTC_WRAPPER by cargo itself (with
+/// rustc as its first argument), it runs rustc instead.
+#[cfg(unix)]
+const LOGGING_TOOL: &str = r#"#!/bin/sh
+case "$1" in *rustc) exec "$@" ;; esac
+line="$(basename "$0")"
+for arg in "$@"; do line="$line	$arg"; done
+printf '%s\n' "$line" >>"$GLOSSMARK_TOOL_LOG"
+exit 1
+"#;
+
+/// The names under which the logging tool stands in for compilers and
+/// wrappers; a case puts their directory first on PATH.
+#[cfg(unix)]
+const LOGGING_TOOL_NAMES: &[&str] = &[
+    "cl",
+    "clang-cl-14",
+    "clang++",
+    "g++-12",
+    "ccache",
+    "sccache",
+    "my-wrapper",
+];
+
+#[cfg(unix)]
+struct CommandCase {
+    name: &'static str,
+    vars: &'static [(&'static str, &'static str)],
+    /// The program of the first compile, and words its arguments must hold
+    /// in this order.
+    program: &'static str,
+    in_order: &'static [&'static str],
+    /// Words that none of its arguments may be.
+    not: &'static [&'static str],
+}
+
+#[cfg(unix)]
+const COMMAND_CASES: &[CommandCase] = &[
+    CommandCase {
+        name: "cl",
+        vars: &[("CXX", "cl")],
+        program: "cl",
+        in_order: &[
+            "/nologo",
+            "/std:c++17",
+            "/EHsc",
+            "/utf-8",
+            "/MD",
+            "/Od",
+            "/Z7",
+            "/I",
+            "/c",
+            "/Fo*",
+            "*.cpp",
+        ],
+        not: &["-std=c++17", "-fPIC", "-c", "-o", "--", "-m64", "-m32"],
+    },
+    // clang-cl ends the options before the source, and is told the host.
+    CommandCase {
+        name: "clang-cl",
+        vars: &[("CXX", "clang-cl-14"), ("CXXFLAGS", "/W4")],
+        program: "clang-cl-14",
+        in_order: &[
+            "/std:c++17",
+            "/MD",
+            "--target=*",
+            "/I",
+            "/W4",
+            "/c",
+            "/Fo*",
+            "--",
+            "*.cpp",
+        ],
+        not: &["-std=c++17", "-fPIC", "-o"],
+    },
+    CommandCase {
+        name: "gnu-clang",
+        vars: &[("CXX", "clang++")],
+        program: "clang++",
+        in_order: &[
+            "-std=c++17",
+            "-fPIC",
+            "-fvisibility=hidden",
+            "-O0",
+            "-g1",
+            "--target=*",
+            "-I",
+            "-c",
+            "*.cpp",
+            "-o",
+        ],
+        not: &["/std:c++17", "/MD", "--"],
+    },
+    // The first word is the program, the rest come before the script's own.
+    CommandCase {
+        name: "leading-arguments",
+        vars: &[("CXX", "g++-12  -DLEADING=1 -Wall")],
+        program: "g++-12",
+        in_order: &["-DLEADING=1", "-Wall", "-std=c++17", "-c"],
+        not: &["/std:c++17"],
+    },
+    // A wrapper in CXX: the family is the compiler's after it.
+    CommandCase {
+        name: "wrapper-in-cxx",
+        vars: &[("CXX", "ccache clang-cl-14"), ("RUSTC_WRAPPER", "sccache")],
+        program: "ccache",
+        in_order: &["clang-cl-14", "/std:c++17", "/c", "--"],
+        not: &["sccache", "-std=c++17"],
+    },
+    // A compiler cache as RUSTC_WRAPPER runs the compiler; another wrapper
+    // of rustc does not.
+    CommandCase {
+        name: "rustc-wrapper-cache",
+        vars: &[("CXX", "g++-12"), ("RUSTC_WRAPPER", "sccache")],
+        program: "sccache",
+        in_order: &["g++-12", "-std=c++17", "-c"],
+        not: &[],
+    },
+    CommandCase {
+        name: "rustc-wrapper-other",
+        vars: &[("CXX", "g++-12"), ("RUSTC_WRAPPER", "my-wrapper")],
+        program: "g++-12",
+        in_order: &["-std=c++17", "-c"],
+        not: &["my-wrapper"],
+    },
+];
+
+#[cfg(unix)]
+/// Whether `words` holds each of `in_order`, in that order: a word as it
+/// is, or, ending in `*`, any word that starts with the rest, or, starting
+/// with `*`, any word that ends with the rest.
+fn holds_in_order(words: &[&str], in_order: &[&str]) -> Result<(), String> {
+    let mut at = 0;
+    for expected in in_order {
+        let matches = |word: &&str| match (expected.strip_suffix('*'), expected.strip_prefix('*')) {
+            (Some(start), _) => word.starts_with(start),
+            (_, Some(end)) => word.ends_with(end),
+            _ => word == expected,
+        };
+        match words[at..].iter().position(matches) {
+            Some(found) => at += found + 1,
+            None => return Err(format!("no {:?} after word {}", expected, at)),
+        }
+    }
+    Ok(())
+}
+
+#[cfg(unix)]
+/// The host's triple, which the build script gets as `TARGET`.
+fn host() -> String {
+    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+    let output = Command::new(rustc).arg("-vV").output().expect("rustc could not be run");
+    let text = String::from_utf8_lossy(&output.stdout).into_owned();
+    let line = text
+        .lines()
+        .find(|line| line.starts_with("host: "))
+        .expect("rustc -vV names no host");
+    line["host: ".len()..].to_string()
+}
+
+#[cfg(unix)]
+#[test]
+fn each_compiler_family_gets_its_command() {
+    use std::os::unix::fs::PermissionsExt;
+    let tools = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("build-script-tools");
+    std::fs::create_dir_all(&tools).unwrap();
+    for name in LOGGING_TOOL_NAMES {
+        let path = tools.join(name);
+        std::fs::write(&path, LOGGING_TOOL).unwrap();
+        std::fs::set_permissions(&path, std::fs::Permissions::from_mode(0o755)).unwrap();
+    }
+    let mut path = tools.clone().into_os_string();
+    path.push(":");
+    path.push(env::var_os("PATH").unwrap_or_default());
+    let host = host();
+    let mut failures = Vec::new();
+    for case in COMMAND_CASES {
+        let log = tools.join(format!("{}.log", case.name));
+        let _ = std::fs::remove_file(&log);
+        let build = Case {
+            name: case.name,
+            vars: case.vars,
+            says: &[],
+            not: &[],
+        };
+        failed_build_with(
+            &build,
+            &[("PATH", path.as_os_str()), ("GLOSSMARK_TOOL_LOG", log.as_os_str())],
+        );
+        let logged = std::fs::read_to_string(&log).unwrap_or_default();
+        let first = logged.lines().next().unwrap_or("");
+        let words: Vec<&str> = first.split('\t').collect();
+        let target = format!("--target={}", host);
+        if words[0] != case.program {
+            failures.push(format!("{}: ran {:?}, not {}", case.name, first, case.program));
+            continue;
+        }
+        if let Err(why) = holds_in_order(&words[1..], case.in_order) {
+            failures.push(format!("{}: {} in {:?}", case.name, why, first));
+        }
+        for word in &words[1..] {
+            if case.not.contains(word) || (word.starts_with("--target=") && *word != target) {
+                failures.push(format!("{}: unexpected {:?} in {:?}", case.name, word, first));
             }
         }
     }

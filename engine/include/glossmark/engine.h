@@ -17,6 +17,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The entry points' visibility: default, so that they stay visible when the
+ * engine is compiled with hidden visibility. Compilers without GNU
+ * attributes (cl.exe) have no such setting: nothing leaves a Windows DLL
+ * unless it is exported, and the bridge links the engine statically. */
+#if defined(__GNUC__) || defined(__clang__)
+#define GLOSSMARK_EXPORT __attribute__((visibility("default")))
+#else
+#define GLOSSMARK_EXPORT
+#endif
+
 #ifdef __cplusplus
 #define GLOSSMARK_NOEXCEPT noexcept
 extern "C" {
@@ -82,13 +92,13 @@ typedef struct glossmark_result {
 
 /* Expands one `#[derive(Display)]` input. Never throws, never aborts the
  * process: every failure comes back as compile-error tokens or an abort. */
-__attribute__((visibility("default"))) glossmark_result glossmark_v1_derive(
-    const glossmark_token* tokens, size_t token_count, const char* text,
-    size_t text_len) GLOSSMARK_NOEXCEPT;
+GLOSSMARK_EXPORT glossmark_result
+glossmark_v1_derive(const glossmark_token* tokens, size_t token_count,
+                    const char* text, size_t text_len) GLOSSMARK_NOEXCEPT;
 
 /* Releases an answer; safe on a zeroed result, and leaves it zeroed. */
-__attribute__((visibility("default"))) void glossmark_v1_free(
-    glossmark_result* result) GLOSSMARK_NOEXCEPT;
+GLOSSMARK_EXPORT void glossmark_v1_free(glossmark_result* result)
+    GLOSSMARK_NOEXCEPT;
 
 #ifdef __cplusplus
 }
