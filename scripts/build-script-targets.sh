@@ -180,7 +180,9 @@ build_dll() {
     esac
   done <"$out/stdout"
   mkdir -p "$work/dll/$name"
-  "$old_rustc" --edition=2021 --crate-name glossmark --crate-type proc-macro --target x86_64-pc-windows-gnu \
+  # The crate's documentation reads its version, which cargo sets.
+  CARGO_PKG_VERSION="$(sed -n 's/^version = "\(.*\)"$/\1/p' "$repo/Cargo.toml" | head -n 1)" \
+    "$old_rustc" --edition=2021 --crate-name glossmark --crate-type proc-macro --target x86_64-pc-windows-gnu \
     -C linker="$mingw-gcc-posix" "${args[@]}" --out-dir "$work/dll/$name" "$repo/src/lib.rs" ||
     fail "$name: rustc could not build the proc-macro DLL"
   [ -f "$work/dll/$name/glossmark.dll" ] || fail "$name: no glossmark.dll"
