@@ -82,6 +82,54 @@ fn discriminants_with_qualified_paths_after_keywords() {
     assert_eq!(AfterKeywords::AfterElseIf.to_string(), "after else if");
 }
 
+pub trait Choose<U> {
+    type Out;
+}
+
+impl<T, U> Choose<U> for T {
+    type Out = T;
+}
+
+// `T` again, named by a path with two generic arguments.
+pub type Id<T, U> = <T as Choose<U>>::Out;
+
+// The type after `as` is a type, so its generic arguments and their commas
+// belong to it; after the type, `<`, `<<` and `>` are operators.
+#[test]
+fn discriminants_that_cast_to_types_with_generic_arguments() {
+    const LIMIT: isize = 5;
+
+    #[derive(Display)]
+    #[repr(isize)]
+    enum Casts {
+        /// alias
+        Alias = 1 as Id<isize, u8>,
+        /// nested
+        Nested = 2 as self::Id<Id<isize, u8>, <u16 as Choose<u32>>::Out>,
+        /// compared
+        Compared = if LIMIT as Id<isize, u8> < 9 && LIMIT as i8 > 2 {
+            3
+        } else {
+            4
+        },
+        /// shifted
+        Shifted = 1 as Id<isize, u8> << 3,
+    }
+    assert_eq!(
+        [
+            Casts::Alias as isize,
+            Casts::Nested as isize,
+            Casts::Compared as isize,
+            Casts::Shifted as isize,
+        ],
+        [1, 2, 3, 8]
+    );
+    assert_eq!(Casts::Alias.to_string(), "alias");
+    assert_eq!(Casts::Nested.to_string(), "nested");
+    assert_eq!(Casts::Compared.to_string(), "compared");
+    assert_eq!(Casts::Shifted.to_string(), "shifted");
+}
+
 pub struct HCons<H, T>(H, T);
 
 #[test]

@@ -152,6 +152,12 @@ TEST(Parser, ReadsEveryFormOfDefinition) {
       // The default of `a` starts after its type's `>`, so its `<` compares.
       {"struct S { a: W<bool>=1 < 2, b: u8 }", "S named(a b)"},
       {"struct S(u8 = 1, pub Vec<u8> = vec![1, 2], u8);", "S unnamed(3)"},
+      // A cast's type keeps its generic arguments' commas; after it a `<`
+      // compares.
+      {"struct S { a: u8 = 0 as Id<u8, u16>, b: &'static dyn Tr<u8, u16> = &X "
+       "as &'static dyn Tr<u8, u16>, c: *const Id<u8, u16> = &X as *const "
+       "Id<u8, u16>, d: bool = 0 as Id<u8, u16> < 1, e: u8 }",
+       "S named(a b c d e)"},
       // Enums and unions.
       {"#[a] pub enum E<T: Clone> where T: Copy { #[b] A, B(u8, T), C { x: "
        "u8, y: T }, D = 1 + 2, E = f::<u8, Vec<u16>>(), F(u8) = 3, }",
@@ -359,6 +365,28 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        ">= 1, H = g >>= h }",
        "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "
        "; H = g >>= h"},
+      // The type after `as` is a type: a `<` after a segment's name opens
+      // its arguments, and the type ends where nothing can go on with it.
+      {"enum E { A = 0 as Id<isize, u8>, B = 1 as a::B<C, D>::E<F, G>, C = 2 "
+       "as ::a::B<C<D, E>>, D = x as u8 as Id<u8, u16>, F = 3 as Id<<T as "
+       "Tr<A, B>>::X, u8>, G = 4 as <<T as Tr<A, B>>::X as Tr<C, D>>::Y }",
+       "A = 0 as Id < isize , u8 > ; B = 1 as a :: B < C , D >:: E < F , G > "
+       "; C = 2 as :: a :: B < C < D , E >> ; D = x as u8 as Id < u8 , u16 > "
+       "; F = 3 as Id << T as Tr < A , B >>:: X , u8 > ; G = 4 as << T as Tr "
+       "< A , B >>:: X as Tr < C , D >>:: Y"},
+      {"enum E { A = &x as &'a mut dyn Tr<u8, u16>, B = p as *const Id<u8, "
+       "u16>, C = p as &&a::B<C, D> }",
+       "A = & x as & 'a mut dyn Tr < u8 , u16 > ; B = p as * const Id < u8 , "
+       "u16 > ; C = p as && a :: B < C , D >"},
+      {"enum E { A = x as Id<u8, u16> < y, B = x as u8 > y, C = x as u8 <= y, "
+       "D = x as (u8) < y, F = x as u8 - a < b, G = x as u8 & a < b, H = x as "
+       "Id<u8, u16> > y, I = x as Id<u8, u16> << y }",
+       "A = x as Id < u8 , u16 > < y ; B = x as u8 > y ; C = x as u8 <= y ; D "
+       "= x as (u8) < y ; F = x as u8 - a < b ; G = x as u8 & a < b ; H = x as "
+       "Id < u8 , u16 > > y ; I = x as Id < u8 , u16 > << y"},
+      // rustc too reads these `<` as generic arguments, and rejects them.
+      {"enum E { A = x as u8 < y, B = 1 }", "A = x as u8 < y , B = 1"},
+      {"enum E { A = x as u8 << y, B = 1 }", "A = x as u8 << y , B = 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -527,8 +555,8 @@ TEST(Parser, SeesThroughInvisibleGroupsEverywhere) {
        "u8);",
        "S unnamed(3)"},
       {"enum E { A = __none__(1 + 2), B = __none__(X), C = __none__(<P<u8, "
-       "u16> as Tr>::C) }",
-       "E {A unit, B unit, C unit}"},
+       "u16> as Tr>::C), D = x as __none__(u8) & a < b, F = 1 }",
+       "E {A unit, B unit, C unit, D unit, F unit}"},
       {"struct S<__none__('a): __none__('b), T: __none__('a)>(&__none__('a) "
        "T, Cow<__none__('a), str>) where __none__('a): 'static;",
        "S<a T> unnamed(2)"},

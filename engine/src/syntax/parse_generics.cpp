@@ -38,47 +38,83 @@ bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
 }
 
 bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
-                         uint32_t prev) const {
+                         uint32_t prev, bool in_cast_type) const {
   if (kind == RunKind::kType || depth > 0) return true;
   uint32_t lt = c.peek();
-  // `<<`, `<=`, `<-` are operators.
-  if (in_.is_joint(lt) &&
-      (c.at_punct('<', 1) || c.at_punct('=', 1) || c.at_punct('-', 1))) {
+  // `<<`, `<=`, `<-` are operators, but in the type of a cast rustc reads
+  // `<<` as generic arguments: `x as Id<<T as Tr>::X, u8>`.
+  if (in_.is_joint(lt) && ((c.at_punct('<', 1) && !in_cast_type) ||
+                           c.at_punct('=', 1) || c.at_punct('-', 1))) {
     return false;
   }
   if (prev == kNoToken || in_.is_punct(prev, ':')) return true;
   // An operand starts after a keyword such as `if` or `as`, not after a
-  // name: `if <T as Tr>::C > 0`, but `a < b`.
-  if (in_.is_ident(prev)) return keyword_before_operand(prev);
+  // name: `if <T as Tr>::C > 0`, but `a < b`. A name in the type of a cast
+  // takes generic arguments: `x as Id<u8, u16>`.
+  if (in_.is_ident(prev)) return in_cast_type || keyword_before_operand(prev);
   // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
   // the `<` belongs to that operator.
   return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev);
 }
+
+namespace {
+
+// Where a run stands in the type after `as`, which rustc reads as a type
+// up to the first token that cannot go on with it: `x as Id<u8, u16>` has
+// generic arguments (and `x as u8 < y` is an error for that reason), while
+// `x as u8 > y`, `x as u8 & a < b` and `x as Id<u8> < y` compare.
+enum class CastType : uint8_t {
+  kNone,
+  kStart,  // after `as`, and after `&`, `*` or a lifetime's `'` there
+  kName,   // after a name or `::`: `x as &'a mut dyn a::Tr`
+  kEnd,    // after a name's generic arguments: only `::` goes on
+};
+
+}  // namespace
 
 // Skips tokens up to a stop at depth 0, tracking generic angle brackets;
 // groups are skipped whole, so nesting costs nothing.
 void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
   int depth = 0;
   uint32_t prev = kNoToken;
+  CastType cast = CastType::kNone;
   while (!c.at_end()) {
     // A macro fragment (`$t:ty`, `$e:expr`) is one whole piece of the run:
     // nothing inside it ends the run, so every range stays whole tokens.
     if (c.at_invisible_group()) {
+      if (depth == 0) cast = CastType::kNone;
       prev = c.raw();
       c.bump_invisible_group();
       continue;
     }
     if (depth == 0 && at_stop(c, stops, prev)) return;
     if (c.at_path_sep()) {
+      if (depth == 0 && cast != CastType::kNone) cast = CastType::kName;
       c.bump();
       prev = c.peek();
       c.bump();
       continue;
     }
-    if (c.at_punct('<') && opens_angle(c, kind, depth, prev)) {
+    if (c.at_punct('<') && (depth > 0 || cast != CastType::kEnd) &&
+        opens_angle(c, kind, depth, prev, cast != CastType::kNone)) {
+      if (cast == CastType::kName) cast = CastType::kEnd;
       ++depth;
     } else if (c.at_punct('>') && depth > 0 && !is_arrow_tail(c, prev)) {
       --depth;
+    } else if (depth == 0) {
+      if (c.at_word("as")) {
+        cast = CastType::kStart;
+      } else if (cast != CastType::kNone) {
+        // Where a type starts, punctuation (`&`, `*`, a lifetime's `'`)
+        // goes on with it; after a name, only another name does (`mut T`,
+        // `dyn Tr`).
+        TokenKind token = in_.kind(c.peek());
+        if (token == TokenKind::kIdent && cast != CastType::kEnd) {
+          cast = CastType::kName;
+        } else if (token != TokenKind::kPunct || cast != CastType::kStart) {
+          cast = CastType::kNone;
+        }
+      }
     }
     prev = c.peek();
     c.bump();

@@ -19,8 +19,9 @@ enum Stop : unsigned {
 };
 
 // How `<` reads in a run: in a type it always opens generic arguments; in an
-// expression it does only where an operand starts (`<T as Tr>::C`) or after
-// `::` (`f::<T>`), and is a comparison elsewhere.
+// expression it does only where an operand starts (`<T as Tr>::C`), after
+// `::` (`f::<T>`) or in the type of a cast (`x as Id<u8, u16>`), and is a
+// comparison elsewhere.
 enum class RunKind : uint8_t { kType, kExpression };
 
 // "expected <what>" at the cursor, or "unexpected end of input, expected
@@ -56,8 +57,8 @@ class Parser {
   Status braced_body(Cursor& c, bool is_enum);
 
   bool at_stop(const Cursor& c, unsigned stops, uint32_t prev) const;
-  bool opens_angle(const Cursor& c, RunKind kind, int depth,
-                   uint32_t prev) const;
+  bool opens_angle(const Cursor& c, RunKind kind, int depth, uint32_t prev,
+                   bool in_cast_type) const;
   void skip_run(Cursor& c, unsigned stops, RunKind kind);
   bool is_arrow_tail(const Cursor& c, uint32_t prev) const;
   uint32_t bare_ident(Range range) const;
