@@ -336,9 +336,12 @@ TEST(Entry, MalformedInputAbortsWithoutReadingPastIt) {
                       nullptr, 0);
   ASSERT_TRUE(answer.aborted);
   EXPECT_EQ(answer.message, "glossmark: derive input too large");
+#if SIZE_MAX > UINT32_MAX
+  // A text longer than 32-bit offsets reach; a 32-bit size_t cannot say one.
   answer = call_entry(nullptr, 0, nullptr, size_t{UINT32_MAX} + 1);
   ASSERT_TRUE(answer.aborted);
   EXPECT_EQ(answer.message, "glossmark: derive input too large");
+#endif
 }
 
 TEST(Entry, FreeIsSafeOnAZeroedResultAndLeavesItZeroed) {
