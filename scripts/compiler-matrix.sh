@@ -13,6 +13,9 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/compiler-matrix"
 newest_clang="${GLOSSMARK_NEWEST_CLANG:-clang++-22}"
 jobs="$(nproc 2>/dev/null || echo 2)"
+check=compiler-matrix
+# shellcheck source=scripts/check-helpers.sh
+source "$repo/scripts/check-helpers.sh"
 
 # compiler, C++ standard, CMake build type, whether the benchmarks build.
 # The benchmarks build once, with the newest clang, whose -Wpedantic warns
@@ -27,16 +30,6 @@ rows=(
 )
 compilers=(g++-11 g++-12 clang++-14 "$newest_clang")
 
-missing=()
-packages=()
-# Notes a missing tool and the packages that give it, each package once.
-lack() {
-  missing+=("$1")
-  local package
-  for package in $2; do
-    [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
-  done
-}
 for cxx in "${compilers[@]}"; do
   case "$cxx" in
     clang++-*) package="clang-${cxx#clang++-}" ;;
@@ -55,23 +48,7 @@ for header in gtest/gtest.h benchmark/benchmark.h; do
     esac
   fi
 done
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "compiler-matrix: FAILED: cannot run; missing:"
-  printf '  - %s\n' "${missing[@]}"
-  echo "On Debian or Ubuntu: apt-get install -y ${packages[*]}"
-  exit 1
-fi
-
-# Runs a command with its output in a log, shown only when it fails.
-logged() {
-  local log="$1"
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "compiler-matrix: FAILED: $*"
-    return 1
-  fi
-}
+fail_if_missing
 
 # Builds and tests the engine for one row of the table:
 #   cmake_row COMPILER STANDARD BUILD_TYPE BENCHMARKS

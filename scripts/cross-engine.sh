@@ -14,17 +14,10 @@ target_root="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/cross-engine"
 gtest_source="${GLOSSMARK_GTEST_SOURCE:-/usr/src/googletest}"
 toolchain="$repo/scripts/toolchains/x86_64-w64-mingw32.cmake"
 jobs="$(nproc 2>/dev/null || echo 2)"
+check=cross-engine
+# shellcheck source=scripts/check-helpers.sh
+source "$repo/scripts/check-helpers.sh"
 
-missing=()
-packages=()
-# Notes a missing tool and the packages that give it, each package once.
-lack() {
-  missing+=("$1")
-  local package
-  for package in $2; do
-    [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
-  done
-}
 command -v cmake >/dev/null 2>&1 || lack "cmake" cmake
 [ -f "$gtest_source/CMakeLists.txt" ] ||
   lack "GoogleTest's sources in $gtest_source (GLOSSMARK_GTEST_SOURCE names another place)" googletest
@@ -35,32 +28,14 @@ command -v wine >/dev/null 2>&1 || lack "wine" wine
 command -v wineserver >/dev/null 2>&1 || lack "wineserver" wine
 # Debian's wine command runs 64-bit programs with wine64's loader.
 [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || lack "wine64" wine64
-if ! echo 'int main() {}' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
-  lack "g++ that builds and links with -m32" g++-multilib
+# The 32-bit build uses the host's C++ compiler, as test.sh does.
+cxx="${CXX:-c++}"
+if ! echo 'int main() {}' | "$cxx" -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
+  lack "a C++ compiler ('$cxx') that builds and links with -m32" g++-multilib
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "cross-engine: FAILED: cannot run; missing:"
-  printf '  - %s\n' "${missing[@]}"
-  echo "On Debian or Ubuntu: apt-get install -y ${packages[*]}"
-  exit 1
-fi
+fail_if_missing
 
 mkdir -p "$target_root"
-seconds_since() {
-  echo "$((SECONDS - $1))s"
-}
-
-# Runs a command with its output in a log, shown only when it fails.
-logged() {
-  local log="$1"
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "cross-engine: FAILED: $*"
-    return 1
-  fi
-}
-
 # Builds GoogleTest for one platform and installs it under the platform's
 # directory, where the engine's build finds it:
 #   build_gtest NAME CMAKE_ARGUMENTS...
@@ -97,7 +72,7 @@ build_and_test() {
 set_up_wine() {
   if ! timeout 300 wine wineboot --init >"$target_root/wineboot.log" 2>&1; then
     cat "$target_root/wineboot.log"
-    echo "cross-engine: FAILED: wine could not set up its prefix in $WINEPREFIX"
+    echo "$check: FAILED: wine could not set up its prefix in $WINEPREFIX"
     return 1
   fi
 }
@@ -123,12 +98,12 @@ for job in "$wine_setup" "$mingw_gtest" "$m32_gtest"; do
   wait "$job" || status=1
 done
 [ "$status" = 0 ] || exit 1
-echo "cross-engine: wine's prefix and GoogleTest for both platforms are ready ($(seconds_since "$start"))"
+echo "cross-engine: wine's prefix and GoogleTest for both platforms are ready ($((SECONDS - start))s)"
 
 start=$SECONDS
 echo "cross-engine: x86_64-w64-mingw32, run under wine"
 build_and_test mingw "${mingw[@]}"
-echo "cross-engine: x86_64-w64-mingw32: ok ($(seconds_since "$start"))"
+echo "cross-engine: x86_64-w64-mingw32: ok ($((SECONDS - start))s)"
 
 start=$SECONDS
 echo "cross-engine: -m32"
@@ -140,4 +115,4 @@ if [ "$class" != 1 ]; then
   echo "cross-engine: FAILED: engine_tests built with -m32 is not a 32-bit program (ELF class $class)"
   exit 1
 fi
-echo "cross-engine: -m32: ok ($(seconds_since "$start"))"
+echo "cross-engine: -m32: ok ($((SECONDS - start))s)"
