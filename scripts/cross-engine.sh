@@ -66,12 +66,16 @@ build_and_test() {
   grep 'tests passed' "$dir/ctest.log"
 }
 
-# Wine gets a prefix of its own, made before the first Windows program runs.
-# Without a display, and with no prompt to install Mono or Gecko, its
-# first-run setup takes seconds and asks nothing.
+# Wine gets a prefix of its own, set up before the first Windows program
+# runs. Without a display, and with no prompt to install Mono or Gecko, the
+# setup takes seconds and asks nothing. Its server is started first and
+# stays up (for ten idle minutes at most, should this script be killed):
+# the background services that wine starts with the first program would
+# otherwise inherit that program's output, and CMake, reading the output of
+# a test discovery, would wait for them to exit.
 set_up_wine() {
-  if ! timeout 300 wine wineboot --init >"$target_root/wineboot.log" 2>&1; then
-    cat "$target_root/wineboot.log"
+  if ! { wineserver -p600 && timeout 300 wine wineboot --init; } >"$target_root/wine-setup.log" 2>&1; then
+    cat "$target_root/wine-setup.log"
     echo "$check: FAILED: wine could not set up its prefix in $WINEPREFIX"
     return 1
   fi
@@ -80,6 +84,7 @@ WINEPREFIX="$(mktemp -d)"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+trap 'exit 1' INT TERM
 
 mingw=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 m32=(-DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
