@@ -54,7 +54,7 @@ void* operator new(size_t size) {
   return memory;
 }
 // Out of line: inlined where a caller's memory came from operator new, the
-// free() inside looks to GCC 12's -O2 like a mismatched deallocation
+// free() inside looks to GCC 12's optimiser like a mismatched deallocation
 // (-Wmismatched-new-delete), though operator new above calls malloc.
 [[gnu::noinline]] void operator delete(void* memory) noexcept { free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, size_t /*size*/) noexcept {
