@@ -82,14 +82,17 @@ cargo_test_with() {
   logged "$dir/cargo-test.log" env CXX="$cxx" cargo test --manifest-path "$repo/Cargo.toml" \
     --target-dir "$dir/target" || return 1
   local archive major expected compilers_seen
-  archive="$(ls -t "$dir"/target/debug/build/glossmark-*/out/libglossmark_engine.a 2>/dev/null | head -n 1)"
+  archive="$(ls -t "$dir"/target/debug/build/glossmark-*/out/libglossmark_engine.a 2>/dev/null | head -n 1 || true)"
   major="$("$cxx" -dumpversion | cut -d. -f1)"
   case "$cxx" in
     clang*) expected="clang version $major\." ;;
     *) expected="GCC: \(.*\) $major\." ;;
   esac
-  compilers_seen="$([ -n "$archive" ] && readelf -p .comment "$archive" |
-    grep -Eo 'GCC: \(.*\) [0-9.]+|clang version [0-9.]+' | sort -u)"
+  compilers_seen=""
+  if [ -n "$archive" ]; then
+    compilers_seen="$(readelf -p .comment "$archive" |
+      grep -Eo 'GCC: \(.*\) [0-9.]+|clang version [0-9.]+' | sort -u || true)"
+  fi
   if [ -z "$compilers_seen" ] || grep -Evq "$expected" <<<"$compilers_seen"; then
     echo "compiler-matrix: FAILED: with CXX=$cxx, build.rs compiled the engine with: ${compilers_seen:-nothing found in ${archive:-no archive}}"
     return 1
