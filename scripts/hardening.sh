@@ -2,8 +2,9 @@
 # The checks beyond the README's test command that CI runs: the engine's unit
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzzer
 # for a bounded time, the oldest supported toolchain, the build script on
-# other hosts' toolchains, the parallel front end and lint-clean generated
-# code.
+# other hosts' toolchains, the parallel front end, lint-clean generated code,
+# the engine's tests cross-compiled for Windows (run under wine) and built
+# for 32-bit Linux, and the compiler matrix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds="${GLOSSMARK_FUZZ_SECONDS:-60}"
@@ -19,3 +20,5 @@ run ./scripts/oldest-toolchain.sh
 run ./scripts/build-script-targets.sh
 run ./scripts/parallel-front-end.sh
 run ./scripts/lint-clean.sh
+run ./scripts/cross-engine.sh
+run ./scripts/compiler-matrix.sh

@@ -126,26 +126,19 @@ void run_expansion(benchmark::State& state, const std::string& source) {
 void BM_ExpandStructWithShorthand(benchmark::State& state) {
   run_expansion(state, kStructWithShorthand);
 }
-BENCHMARK(BM_ExpandStructWithShorthand);
 
 void BM_ExpandEnumOfEveryShapeWithPrefix(benchmark::State& state) {
   run_expansion(state, kEnumOfEveryShape);
 }
-BENCHMARK(BM_ExpandEnumOfEveryShapeWithPrefix);
 
 void BM_ExpandGenericStruct(benchmark::State& state) {
   run_expansion(state, kGenericStruct);
 }
-BENCHMARK(BM_ExpandGenericStruct);
 
 void BM_ExpandLargeStruct(benchmark::State& state) {
   run_expansion(state,
                 large_struct_source(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(BM_ExpandLargeStruct)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
 
 // The large-struct benchmarks take the number of fields as their argument,
 // so that the two sizes show how the cost grows. Throughput is in bytes of
@@ -159,10 +152,6 @@ void BM_LexLargeStruct(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));
 }
-BENCHMARK(BM_LexLargeStruct)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParseLargeStruct(benchmark::State& state) {
   std::string source =
@@ -181,12 +170,41 @@ void BM_ParseLargeStruct(benchmark::State& state) {
                           static_cast<std::int64_t>(source.size()));
   state.counters["input_tokens"] = static_cast<double>(records.tokens.size());
 }
-BENCHMARK(BM_ParseLargeStruct)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
+
+// Registered by call, not with the BENCHMARK macro: the macro makes its
+// names with __COUNTER__, which clang 22 and newer report as an extension
+// under -Wpedantic.
+void register_benchmarks() {
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&);
+    bool by_field_count;
+  } benchmarks[] = {
+      {"BM_ExpandStructWithShorthand", BM_ExpandStructWithShorthand, false},
+      {"BM_ExpandEnumOfEveryShapeWithPrefix",
+       BM_ExpandEnumOfEveryShapeWithPrefix, false},
+      {"BM_ExpandGenericStruct", BM_ExpandGenericStruct, false},
+      {"BM_ExpandLargeStruct", BM_ExpandLargeStruct, true},
+      {"BM_LexLargeStruct", BM_LexLargeStruct, true},
+      {"BM_ParseLargeStruct", BM_ParseLargeStruct, true},
+  };
+  for (const auto& b : benchmarks) {
+    benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(b.name, b.run);
+    if (b.by_field_count) {
+      registered->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace glossmark
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  glossmark::register_benchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -374,8 +374,8 @@ TEST(Attrs, ShorthandErrorsPassThroughUnchanged) {
 
 TEST(DocText, CleansEveryLineThenTheWhole) {
   const std::string all_white_space =
-      u8"\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
-      u8"\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000";
+      "\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
+      "\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000";
   struct Case {
     std::string input;
     std::string cleaned;
@@ -393,9 +393,9 @@ TEST(DocText, CleansEveryLineThenTheWhole) {
       {"\n\n a \n \n", "a"},
       {all_white_space + "x" + all_white_space, "x"},
       {all_white_space + "*" + all_white_space + "x", "x"},
-      {u8"\u200bx\u200b", u8"\u200bx\u200b"},
+      {"\u200bx\u200b", "\u200bx\u200b"},
       {"x\x1c\x1f", "x\x1c\x1f"},
-      {u8"\u00e9 ", u8"\u00e9"},
+      {"\u00e9 ", "\u00e9"},
       {"\xff x \xe2\x80", "\xff x \xe2\x80"},
   };
   for (const Case& c : cases) {

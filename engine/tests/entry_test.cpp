@@ -53,8 +53,13 @@ void* operator new(size_t size) {
   if (memory == nullptr) throw std::bad_alloc();
   return memory;
 }
-void operator delete(void* memory) noexcept { free(memory); }
-void operator delete(void* memory, size_t /*size*/) noexcept { free(memory); }
+// Out of line: inlined where a caller's memory came from operator new, the
+// free() inside looks to GCC 12's optimiser like a mismatched deallocation
+// (-Wmismatched-new-delete), though operator new above calls malloc.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, size_t /*size*/) noexcept {
+  free(memory);
+}
 
 namespace glossmark {
 namespace {
@@ -341,9 +346,12 @@ TEST(Entry, MalformedInputAbortsWithoutReadingPastIt) {
                       nullptr, 0);
   ASSERT_TRUE(answer.aborted);
   EXPECT_EQ(answer.message, "glossmark: derive input too large");
+#if SIZE_MAX > UINT32_MAX
+  // A text longer than 32-bit offsets reach; a 32-bit size_t cannot say one.
   answer = call_entry(nullptr, 0, nullptr, size_t{UINT32_MAX} + 1);
   ASSERT_TRUE(answer.aborted);
   EXPECT_EQ(answer.message, "glossmark: derive input too large");
+#endif
 }
 
 TEST(Entry, FreeIsSafeOnAZeroedResultAndLeavesItZeroed) {

@@ -110,6 +110,9 @@ TEST(WhereClause, NewTokensCarryTheirLocations) {
   // `::` at the call site, the second colon at the mixed site.
   const std::vector<SpanId> display = {0, M, 0, 0, M, 0, 0, M, 0};
   auto concat = [](std::vector<SpanId> head, const std::vector<SpanId>& tail) {
+    // Reserved first: in an optimised build, GCC 11 takes the growing insert
+    // for an overflow (-Wstringop-overflow).
+    head.reserve(head.size() + tail.size());
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };

@@ -1,5 +1,8 @@
 # Runs glossmark-expand on one golden case and compares its output.
-#   cmake -DTOOL=<exe> -DDIR=<tests dir> -DCASE=<name> -P run_golden.cmake
+#   cmake -DTOOL=<exe> -DDIR=<tests dir> -DCASE=<name> [-DEMULATOR=<cmd>]
+#         -P run_golden.cmake
+# EMULATOR, when set, runs the tool (a cross-compiled one under wine or
+# qemu): the build's CROSSCOMPILING_EMULATOR, a program and its arguments.
 # With GLOSSMARK_UPDATE_GOLDEN=1 in the environment of the run, it rewrites
 # the expected file instead of comparing. The switch is read here, at run
 # time, so that it holds for one run and nothing can keep it on.
@@ -13,13 +16,13 @@ endforeach()
 
 set(expected_file ${DIR}/${CASE}.expected)
 if(CASE MATCHES "^stdin_")
-  execute_process(COMMAND ${TOOL} -
+  execute_process(COMMAND ${EMULATOR} ${TOOL} -
     INPUT_FILE ${DIR}/${CASE}.rs
     WORKING_DIRECTORY ${DIR}
     OUTPUT_VARIABLE output ERROR_VARIABLE output
     RESULT_VARIABLE status)
 else()
-  execute_process(COMMAND ${TOOL} ${CASE}.rs
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${CASE}.rs
     WORKING_DIRECTORY ${DIR}
     OUTPUT_VARIABLE output ERROR_VARIABLE output
     RESULT_VARIABLE status)
