@@ -27,7 +27,7 @@ namespace glossmark::syntax {
 
 // std::move without <utility>.
 template <class T>
-constexpr T&& moved(T& value) {
+GLOSSMARK_INLINE constexpr T&& moved(T& value) {
   return static_cast<T&&>(value);
 }
 
