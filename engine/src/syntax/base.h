@@ -76,6 +76,28 @@ struct Str {
 // Raised when memory runs out; the C entry turns it into an abort.
 struct OutOfMemory {};
 
+// The capacity, at least `wanted`, that an array of capacity `cap` grows to.
+inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
+  cap = cap < 8 ? 8 : cap;
+  while (cap < wanted) {
+    if (cap > UINT32_MAX / 2) throw OutOfMemory{};
+    cap *= 2;
+  }
+  return cap;
+}
+
+// Grows the storage of an array of byte-copyable elements to hold at least
+// `wanted` of them. One function for every such element type, instead of a
+// copy per type.
+inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
+                        size_t element_size) {
+  uint32_t grown = grown_capacity(cap, wanted);
+  void* moved_to = realloc(data, element_size * static_cast<size_t>(grown));
+  if (moved_to == nullptr) throw OutOfMemory{};
+  cap = grown;
+  return moved_to;
+}
+
 // A growable array that owns its elements, with 32-bit sizes. Elements move
 // when it grows.
 template <class T>
@@ -84,7 +106,7 @@ class Vec {
   Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
-  Vec(Vec&& from) noexcept
+  GLOSSMARK_INLINE Vec(Vec&& from) noexcept
       : data_(from.data_), size_(from.size_), cap_(from.cap_) {
     from.data_ = nullptr;
     from.size_ = from.cap_ = 0;
@@ -100,7 +122,13 @@ class Vec {
     }
     return *this;
   }
-  ~Vec() { destroy(); }
+  GLOSSMARK_INLINE ~Vec() {
+    if constexpr (kTrivial) {
+      free(data_);
+    } else {
+      destroy();
+    }
+  }
 
   GLOSSMARK_INLINE uint32_t size() const { return size_; }
   GLOSSMARK_INLINE bool empty() const { return size_ == 0; }
@@ -110,16 +138,19 @@ class Vec {
   GLOSSMARK_INLINE const T& operator[](uint32_t i) const { return data_[i]; }
   T& back() { return data_[size_ - 1]; }
   const T& back() const { return data_[size_ - 1]; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
+  GLOSSMARK_INLINE T* begin() { return data_; }
+  GLOSSMARK_INLINE T* end() { return data_ + size_; }
+  GLOSSMARK_INLINE const T* begin() const { return data_; }
+  GLOSSMARK_INLINE const T* end() const { return data_ + size_; }
 
   GLOSSMARK_INLINE void push_back(T value) {
-    if (size_ == cap_) grow(size_ + 1);
     if constexpr (kTrivial) {
+      if (size_ == cap_) {
+        data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + 1, sizeof(T)));
+      }
       data_[size_] = value;
     } else {
+      if (size_ == cap_) grow_moving(size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(value));
     }
     ++size_;
@@ -129,7 +160,9 @@ class Vec {
   void append(const T* from, uint32_t count) {
     static_assert(kTrivial, "bulk append copies bytes");
     if (count == 0) return;
-    if (count > cap_ - size_) grow(size_ + count);
+    if (count > cap_ - size_) {
+      data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + count, sizeof(T)));
+    }
     memcpy(data_ + size_, from, sizeof(T) * count);
     size_ += count;
   }
@@ -137,41 +170,28 @@ class Vec {
     --size_;
     if constexpr (!kTrivial) data_[size_].~T();
   }
-  void clear() {
-    if constexpr (kTrivial) {
-      size_ = 0;
-    } else {
-      while (size_ > 0) pop_back();
-    }
-  }
+  void clear() { resize_down(0); }
   void resize_down(uint32_t n) {
-    while (size_ > n) pop_back();
+    if constexpr (kTrivial) {
+      if (size_ > n) size_ = n;
+    } else {
+      while (size_ > n) pop_back();
+    }
   }
 
  private:
   // Records, bytes and indices are copied as bytes; other elements move.
   static constexpr bool kTrivial = __is_trivially_copyable(T);
 
-  void grow(uint32_t wanted) {
-    uint32_t cap = cap_ < 8 ? 8 : cap_;
-    while (cap < wanted) {
-      if (cap > UINT32_MAX / 2) throw OutOfMemory{};
-      cap *= 2;
+  void grow_moving(uint32_t wanted) {
+    uint32_t cap = grown_capacity(cap_, wanted);
+    T* data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
+    if (data == nullptr) throw OutOfMemory{};
+    for (uint32_t i = 0; i < size_; ++i) {
+      new (data + i) T(static_cast<T&&>(data_[i]));
+      data_[i].~T();
     }
-    T* data;
-    if constexpr (kTrivial) {
-      data = static_cast<T*>(realloc(static_cast<void*>(data_),
-                                     sizeof(T) * static_cast<size_t>(cap)));
-      if (data == nullptr) throw OutOfMemory{};
-    } else {
-      data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
-      if (data == nullptr) throw OutOfMemory{};
-      for (uint32_t i = 0; i < size_; ++i) {
-        new (data + i) T(static_cast<T&&>(data_[i]));
-        data_[i].~T();
-      }
-      free(data_);
-    }
+    free(data_);
     data_ = data;
     cap_ = cap;
   }
