@@ -37,7 +37,7 @@ struct Str {
   const char* data = "";
   uint32_t size = 0;
 
-  constexpr Str() = default;
+  GLOSSMARK_INLINE constexpr Str() = default;
   GLOSSMARK_INLINE constexpr Str(const char* d, uint32_t n)
       : data(d), size(n) {}
   template <size_t N>
@@ -103,7 +103,7 @@ inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
 template <class T>
 class Vec {
  public:
-  Vec() = default;
+  GLOSSMARK_INLINE Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
   GLOSSMARK_INLINE Vec(Vec&& from) noexcept
@@ -210,7 +210,7 @@ class Vec {
 // Owned bytes (UTF-8 text, or a literal's written form).
 class Text {
  public:
-  Text() = default;
+  GLOSSMARK_INLINE Text() = default;
   explicit Text(Str s) { append(s); }
   Text(Text&&) noexcept = default;
   Text& operator=(Text&&) noexcept = default;
@@ -218,11 +218,11 @@ class Text {
   Str view() const {
     return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
   }
-  uint32_t size() const { return bytes_.size(); }
-  bool empty() const { return bytes_.empty(); }
+  GLOSSMARK_INLINE uint32_t size() const { return bytes_.size(); }
+  GLOSSMARK_INLINE bool empty() const { return bytes_.empty(); }
   GLOSSMARK_INLINE void push(char ch) { bytes_.push_back(ch); }
   GLOSSMARK_INLINE void append(Str s) { bytes_.append(s.data, s.size); }
-  void resize_down(uint32_t n) { bytes_.resize_down(n); }
+  GLOSSMARK_INLINE void resize_down(uint32_t n) { bytes_.resize_down(n); }
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {
     char digits[10];
@@ -260,7 +260,7 @@ struct Maybe {
     m.value = moved(v);
     return m;
   }
-  explicit operator bool() const { return has; }
+  GLOSSMARK_INLINE explicit operator bool() const { return has; }
 };
 
 }  // namespace glossmark::syntax
