@@ -21,9 +21,7 @@ struct Attributes {
                       attrs.size()};
   }
   GLOSSMARK_INLINE const syntax::Attribute* begin() const { return items; }
-  GLOSSMARK_INLINE const syntax::Attribute* end() const {
-    return items + size;
-  }
+  GLOSSMARK_INLINE const syntax::Attribute* end() const { return items + size; }
 };
 
 // A message to write: the format-string literal (its written form and

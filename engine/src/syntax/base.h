@@ -161,7 +161,8 @@ class Vec {
     static_assert(kTrivial, "bulk append copies bytes");
     if (count == 0) return;
     if (count > cap_ - size_) {
-      data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + count, sizeof(T)));
+      data_ =
+          static_cast<T*>(grow_bytes(data_, cap_, size_ + count, sizeof(T)));
     }
     memcpy(data_ + size_, from, sizeof(T) * count);
     size_ += count;
