@@ -113,7 +113,11 @@ class Vec {
   }
   Vec& operator=(Vec&& from) noexcept {
     if (this != &from) {
-      destroy();
+      if constexpr (kTrivial) {
+        free(data_);
+      } else {
+        destroy();
+      }
       data_ = from.data_;
       size_ = from.size_;
       cap_ = from.cap_;
@@ -171,8 +175,8 @@ class Vec {
     --size_;
     if constexpr (!kTrivial) data_[size_].~T();
   }
-  void clear() { resize_down(0); }
-  void resize_down(uint32_t n) {
+  GLOSSMARK_INLINE void clear() { resize_down(0); }
+  GLOSSMARK_INLINE void resize_down(uint32_t n) {
     if constexpr (kTrivial) {
       if (size_ > n) size_ = n;
     } else {
