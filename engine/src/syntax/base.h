@@ -8,10 +8,32 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
 
 #include <new>
+
+// The C library's allocation and byte functions. GCC and Clang know them by
+// their builtin names, which compile to the same calls without <stdlib.h>
+// and <string.h>: in C++ those two headers take about as long to read as
+// all of the engine's own headers.
+#if defined(__GNUC__) || defined(__clang__)
+#define GLOSSMARK_MALLOC __builtin_malloc
+#define GLOSSMARK_REALLOC __builtin_realloc
+#define GLOSSMARK_FREE __builtin_free
+#define GLOSSMARK_MEMCMP __builtin_memcmp
+#define GLOSSMARK_MEMCPY __builtin_memcpy
+#define GLOSSMARK_STRCHR __builtin_strchr
+#define GLOSSMARK_STRLEN __builtin_strlen
+#else
+#include <stdlib.h>
+#include <string.h>
+#define GLOSSMARK_MALLOC malloc
+#define GLOSSMARK_REALLOC realloc
+#define GLOSSMARK_FREE free
+#define GLOSSMARK_MEMCMP memcmp
+#define GLOSSMARK_MEMCPY memcpy
+#define GLOSSMARK_STRCHR strchr
+#define GLOSSMARK_STRLEN strlen
+#endif
 
 // Marks the small accessors and appends that the engine calls in its inner
 // loops. The crate compiles the engine without optimisation, to keep cold
@@ -66,7 +88,7 @@ struct Str {
     return kNotFound;
   }
   GLOSSMARK_INLINE friend bool operator==(Str a, Str b) {
-    return a.size == b.size && memcmp(a.data, b.data, a.size) == 0;
+    return a.size == b.size && GLOSSMARK_MEMCMP(a.data, b.data, a.size) == 0;
   }
   GLOSSMARK_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
 
@@ -92,7 +114,8 @@ inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
 inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
                         size_t element_size) {
   uint32_t grown = grown_capacity(cap, wanted);
-  void* moved_to = realloc(data, element_size * static_cast<size_t>(grown));
+  void* moved_to =
+      GLOSSMARK_REALLOC(data, element_size * static_cast<size_t>(grown));
   if (moved_to == nullptr) throw OutOfMemory{};
   cap = grown;
   return moved_to;
@@ -114,7 +137,7 @@ class Vec {
   Vec& operator=(Vec&& from) noexcept {
     if (this != &from) {
       if constexpr (kTrivial) {
-        free(data_);
+        GLOSSMARK_FREE(data_);
       } else {
         destroy();
       }
@@ -128,7 +151,7 @@ class Vec {
   }
   GLOSSMARK_INLINE ~Vec() {
     if constexpr (kTrivial) {
-      free(data_);
+      GLOSSMARK_FREE(data_);
     } else {
       destroy();
     }
@@ -168,7 +191,7 @@ class Vec {
       data_ =
           static_cast<T*>(grow_bytes(data_, cap_, size_ + count, sizeof(T)));
     }
-    memcpy(data_ + size_, from, sizeof(T) * count);
+    GLOSSMARK_MEMCPY(data_ + size_, from, sizeof(T) * count);
     size_ += count;
   }
   void pop_back() {
@@ -190,19 +213,20 @@ class Vec {
 
   void grow_moving(uint32_t wanted) {
     uint32_t cap = grown_capacity(cap_, wanted);
-    T* data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
+    T* data =
+        static_cast<T*>(GLOSSMARK_MALLOC(sizeof(T) * static_cast<size_t>(cap)));
     if (data == nullptr) throw OutOfMemory{};
     for (uint32_t i = 0; i < size_; ++i) {
       new (data + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
-    free(data_);
+    GLOSSMARK_FREE(data_);
     data_ = data;
     cap_ = cap;
   }
   void destroy() {
     clear();
-    free(data_);
+    GLOSSMARK_FREE(data_);
     data_ = nullptr;
     cap_ = 0;
   }
