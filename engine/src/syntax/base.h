@@ -2,14 +2,12 @@
 // the abort channel and results. They stand in for <string_view>, <vector>,
 // <string> and <variant> because every user of the crate compiles the engine
 // in every cold build, and those headers cost more to compile than the whole
-// engine; these need only C headers and <new>.
+// engine; these need only <stddef.h> and <stdint.h>.
 #ifndef GLOSSMARK_SYNTAX_BASE_H_
 #define GLOSSMARK_SYNTAX_BASE_H_
 
 #include <stddef.h>
 #include <stdint.h>
-
-#include <new>
 
 // The C library's allocation and byte functions. GCC and Clang know them by
 // their builtin names, which compile to the same calls without <stdlib.h>
@@ -44,6 +42,17 @@
 #else
 #define GLOSSMARK_INLINE inline
 #endif
+
+namespace glossmark::syntax {
+// The placement form that builds an element in a Vec's storage: the
+// engine's own, so that no unit needs <new> for it.
+struct InPlace {};
+}  // namespace glossmark::syntax
+
+inline void* operator new(size_t, void* where,
+                          glossmark::syntax::InPlace) noexcept {
+  return where;
+}
 
 namespace glossmark::syntax {
 
@@ -178,7 +187,7 @@ class Vec {
       data_[size_] = value;
     } else {
       if (size_ == cap_) grow_moving(size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(value));
+      new (data_ + size_, InPlace()) T(static_cast<T&&>(value));
     }
     ++size_;
   }
@@ -217,7 +226,7 @@ class Vec {
         static_cast<T*>(GLOSSMARK_MALLOC(sizeof(T) * static_cast<size_t>(cap)));
     if (data == nullptr) throw OutOfMemory{};
     for (uint32_t i = 0; i < size_; ++i) {
-      new (data + i) T(static_cast<T&&>(data_[i]));
+      new (data + i, InPlace()) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
     GLOSSMARK_FREE(data_);
