@@ -35,8 +35,10 @@
 
 // Marks the small accessors and appends that the engine calls in its inner
 // loops. The crate compiles the engine without optimisation, to keep cold
-// builds short; forced inlining still removes the call from each use, at no
-// measurable cost in compile time.
+// builds short; forced inlining still removes the call from each use, and
+// the compiler never compiles such a function on its own: at -O0 GCC spends
+// about a million instructions on each function body it emits, in every
+// unit that uses it, more than a one-line body costs where it is inlined.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
