@@ -20,8 +20,8 @@ struct Attributes {
     return Attributes{input.input, input.attributes.data() + attrs.begin,
                       attrs.size()};
   }
-  const syntax::Attribute* begin() const { return items; }
-  const syntax::Attribute* end() const { return items + size; }
+  GLOSSMARK_INLINE const syntax::Attribute* begin() const { return items; }
+  GLOSSMARK_INLINE const syntax::Attribute* end() const { return items + size; }
 };
 
 // A message to write: the format-string literal (its written form and

@@ -110,10 +110,11 @@ void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
   out.record(out.size() - 1).detail = GLOSSMARK_SPACING_ALONE;
 }
 
-// The parameters, lifetimes first, each as `form` gives it, with a new `,`
-// between two of them.
-template <class Form>
-void push_split_params(const DeriveInput& input, Form form, TokenStream& out) {
+// The parameters, lifetimes first, with a new `,` between two of them:
+// each with its attributes and bounds but no default (`impl_form`) on the
+// impl side, or its name alone on the type side.
+void push_split_params(const DeriveInput& input, bool impl_side,
+                       TokenStream& out) {
   syntax::Slice params = input.generics.params;
   bool first = true;
   for (int pass = 0; pass < 2; ++pass) {
@@ -123,49 +124,51 @@ void push_split_params(const DeriveInput& input, Form form, TokenStream& out) {
       if (lifetime != (pass == 0)) continue;
       if (!first) out.push_punct(',');
       first = false;
-      syntax::Range range = form(param);
+      syntax::Range range = impl_side ? param.impl_form : param.name;
       out.copy(*input.input, range.begin, range.end);
     }
   }
 }
 
-// `<'a, T: Bound, const N: usize>`: attributes and bounds, no defaults.
-void push_impl_generics(const DeriveInput& input, TokenStream& out) {
+// `<'a, T: Bound, const N: usize>` on the impl side, `<'a, T, N>` on the
+// type side.
+void push_generics(const DeriveInput& input, bool impl_side, TokenStream& out) {
   if (input.generics.params.empty()) return;
   push_angle(*input.input, input.generics.lt, out);
-  push_split_params(
-      input, [](const GenericParam& param) { return param.impl_form; }, out);
+  push_split_params(input, impl_side, out);
   push_angle(*input.input, input.generics.gt, out);
 }
 
-// `<'a, T, N>`
-void push_type_generics(const DeriveInput& input, TokenStream& out) {
-  if (input.generics.params.empty()) return;
-  push_angle(*input.input, input.generics.lt, out);
-  push_split_params(
-      input, [](const GenericParam& param) { return param.name; }, out);
-  push_angle(*input.input, input.generics.gt, out);
-}
+// The groups that an implementation frame leaves open for the body of
+// `fmt`: its own and the impl's.
+struct Frame {
+  uint32_t impl_body;
+  uint32_t fn_body;
+};
 
-// The implementation header and `fmt`, with `write_body` appending the
-// function's body in place.
-template <class WriteBody>
-void implementation_frame(const DeriveInput& input,
-                          const WhereClause& where_clause, WriteBody write_body,
-                          TokenStream& out) {
+// The implementation header and `fmt`, up to the open brace of the
+// function's body; close_implementation_frame closes both groups once the
+// body is appended.
+Frame open_implementation_frame(const DeriveInput& input,
+                                const WhereClause& where_clause,
+                                TokenStream& out) {
   out.push_ident("impl");
-  push_impl_generics(input, out);
+  push_generics(input, true, out);
   push_core_fmt_path(out, "Display");
   out.push_ident("for");
   out.copy_token(*input.input, input.ident);
-  push_type_generics(input, out);
+  push_generics(input, false, out);
   where_clause.emit_tokens(out);
-  uint32_t impl_body = out.open_group(Delimiter::kBrace);
+  Frame frame;
+  frame.impl_body = out.open_group(Delimiter::kBrace);
   push_fmt_signature(out);
-  uint32_t fn_body = out.open_group(Delimiter::kBrace);
-  write_body(out);
-  out.close_group(fn_body);
-  out.close_group(impl_body);
+  frame.fn_body = out.open_group(Delimiter::kBrace);
+  return frame;
+}
+
+void close_implementation_frame(Frame frame, TokenStream& out) {
+  out.close_group(frame.fn_body);
+  out.close_group(frame.impl_body);
 }
 
 // The binding for a named field: the field's identifier, keeping its
@@ -289,9 +292,9 @@ Status impl_struct(const DeriveInput& input, TokenStream& out) {
       display.value.displays_self_type) {
     return Error::at(display.value.fmt_span, kUnitSelfRecursion);
   }
-  implementation_frame(
-      input, where_clause,
-      [&](TokenStream& body) { struct_body(input, display.value, body); }, out);
+  Frame frame = open_implementation_frame(input, where_clause, out);
+  struct_body(input, display.value, out);
+  close_implementation_frame(frame, out);
   return true;
 }
 
@@ -317,7 +320,9 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
   }
 
   if (variants.empty()) {
-    implementation_frame(input, where_clause, unreachable_body, out);
+    Frame frame = open_implementation_frame(input, where_clause, out);
+    unreachable_body(out);
+    close_implementation_frame(frame, out);
     return true;
   }
   if (!any_message) {
@@ -329,21 +334,18 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
     return Error::over(*input.input, variant.tokens.begin, variant.tokens.end,
                        "missing doc comment");
   }
-  implementation_frame(
-      input, where_clause,
-      [&](TokenStream& body) {
-        push_allow_unused_variables(body);
-        body.push_ident("match");
-        body.push_ident("self");
-        uint32_t arms = body.open_group(Delimiter::kBrace);
-        for (uint32_t i = 0; i < messages.size(); ++i) {
-          push_variant_arm(input, input.variant_list[variants.begin + i],
-                           messages[i].value, body);
-          body.push_punct(',');
-        }
-        body.close_group(arms);
-      },
-      out);
+  Frame frame = open_implementation_frame(input, where_clause, out);
+  push_allow_unused_variables(out);
+  out.push_ident("match");
+  out.push_ident("self");
+  uint32_t arms = out.open_group(Delimiter::kBrace);
+  for (uint32_t i = 0; i < messages.size(); ++i) {
+    push_variant_arm(input, input.variant_list[variants.begin + i],
+                     messages[i].value, out);
+    out.push_punct(',');
+  }
+  out.close_group(arms);
+  close_implementation_frame(frame, out);
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The C entry: check the bridge's records, parse one definition, derive,
 // turn a spanned error into compile-error tokens, hand the answer over.
+#include <new>
+
 #include "expand.h"
 #include "glossmark/engine.h"
 #include "syntax/error.h"

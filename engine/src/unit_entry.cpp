@@ -1,6 +1,6 @@
-// Four-unit build: message attributes, shorthand, spanned errors and the C
-// entry.
+// Four-unit build: message attributes, shorthand and string literals. The C
+// entry is in unit_expand.cpp: split this way, the four units take about as
+// long to compile.
 #include "attr.cpp"
 #include "fmt.cpp"
-#include "lib.cpp"
-#include "syntax/error.cpp"
+#include "syntax/literal.cpp"

@@ -1,5 +1,5 @@
-// Four-unit build: the implementation's tokens, its where clause, and
-// string literals.
+// Four-unit build: the C entry, and the implementation's tokens and where
+// clause under it.
 #include "expand.cpp"
-#include "syntax/literal.cpp"
+#include "lib.cpp"
 #include "where_clause.cpp"

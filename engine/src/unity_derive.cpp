@@ -1,4 +1,9 @@
 // The crate's other translation unit: the derive itself, literals, errors
 // and the C entry.
-#include "unit_entry.cpp"
-#include "unit_expand.cpp"
+#include "attr.cpp"
+#include "expand.cpp"
+#include "fmt.cpp"
+#include "lib.cpp"
+#include "syntax/error.cpp"
+#include "syntax/literal.cpp"
+#include "where_clause.cpp"

@@ -3,6 +3,8 @@
 // under it. Few units compile faster than many, since each pays for its
 // headers once; two keep two cores busy, and the files are split between
 // the two so that they take about as long. With more cores it compiles the
-// four unit_*.cpp instead, which these two units are made of.
-#include "unit_parse.cpp"
-#include "unit_tokens.cpp"
+// four unit_*.cpp instead, which split the same files another way.
+#include "syntax/parse.cpp"
+#include "syntax/parse_generics.cpp"
+#include "syntax/tokens.cpp"
+#include "syntax/unicode.cpp"

@@ -2,21 +2,43 @@
 // the abort channel and results. They stand in for <string_view>, <vector>,
 // <string> and <variant> because every user of the crate compiles the engine
 // in every cold build, and those headers cost more to compile than the whole
-// engine; these need only C headers and <new>.
+// engine; these need only <stddef.h> and <stdint.h>.
 #ifndef GLOSSMARK_SYNTAX_BASE_H_
 #define GLOSSMARK_SYNTAX_BASE_H_
 
 #include <stddef.h>
 #include <stdint.h>
+
+// The C library's allocation and byte functions. GCC and Clang know them by
+// their builtin names, which compile to the same calls without <stdlib.h>
+// and <string.h>: in C++ those two headers take about as long to read as
+// all of the engine's own headers.
+#if defined(__GNUC__) || defined(__clang__)
+#define GLOSSMARK_MALLOC __builtin_malloc
+#define GLOSSMARK_REALLOC __builtin_realloc
+#define GLOSSMARK_FREE __builtin_free
+#define GLOSSMARK_MEMCMP __builtin_memcmp
+#define GLOSSMARK_MEMCPY __builtin_memcpy
+#define GLOSSMARK_STRCHR __builtin_strchr
+#define GLOSSMARK_STRLEN __builtin_strlen
+#else
 #include <stdlib.h>
 #include <string.h>
-
-#include <new>
+#define GLOSSMARK_MALLOC malloc
+#define GLOSSMARK_REALLOC realloc
+#define GLOSSMARK_FREE free
+#define GLOSSMARK_MEMCMP memcmp
+#define GLOSSMARK_MEMCPY memcpy
+#define GLOSSMARK_STRCHR strchr
+#define GLOSSMARK_STRLEN strlen
+#endif
 
 // Marks the small accessors and appends that the engine calls in its inner
 // loops. The crate compiles the engine without optimisation, to keep cold
-// builds short; forced inlining still removes the call from each use, at no
-// measurable cost in compile time.
+// builds short; forced inlining still removes the call from each use, and
+// the compiler never compiles such a function on its own: at -O0 GCC spends
+// about a million instructions on each function body it emits, in every
+// unit that uses it, more than a one-line body costs where it is inlined.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -24,10 +46,21 @@
 #endif
 
 namespace glossmark::syntax {
+// The placement form that builds an element in a Vec's storage: the
+// engine's own, so that no unit needs <new> for it.
+struct InPlace {};
+}  // namespace glossmark::syntax
+
+inline void* operator new(size_t, void* where,
+                          glossmark::syntax::InPlace) noexcept {
+  return where;
+}
+
+namespace glossmark::syntax {
 
 // std::move without <utility>.
 template <class T>
-constexpr T&& moved(T& value) {
+GLOSSMARK_INLINE constexpr T&& moved(T& value) {
   return static_cast<T&&>(value);
 }
 
@@ -37,7 +70,7 @@ struct Str {
   const char* data = "";
   uint32_t size = 0;
 
-  constexpr Str() = default;
+  GLOSSMARK_INLINE constexpr Str() = default;
   GLOSSMARK_INLINE constexpr Str(const char* d, uint32_t n)
       : data(d), size(n) {}
   template <size_t N>
@@ -66,7 +99,7 @@ struct Str {
     return kNotFound;
   }
   GLOSSMARK_INLINE friend bool operator==(Str a, Str b) {
-    return a.size == b.size && memcmp(a.data, b.data, a.size) == 0;
+    return a.size == b.size && GLOSSMARK_MEMCMP(a.data, b.data, a.size) == 0;
   }
   GLOSSMARK_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
 
@@ -76,22 +109,49 @@ struct Str {
 // Raised when memory runs out; the C entry turns it into an abort.
 struct OutOfMemory {};
 
+// The capacity, at least `wanted`, that an array of capacity `cap` grows to.
+inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
+  cap = cap < 8 ? 8 : cap;
+  while (cap < wanted) {
+    if (cap > UINT32_MAX / 2) throw OutOfMemory{};
+    cap *= 2;
+  }
+  return cap;
+}
+
+// Grows the storage of an array of byte-copyable elements to hold at least
+// `wanted` of them. One function for every such element type, instead of a
+// copy per type.
+inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
+                        size_t element_size) {
+  uint32_t grown = grown_capacity(cap, wanted);
+  void* moved_to =
+      GLOSSMARK_REALLOC(data, element_size * static_cast<size_t>(grown));
+  if (moved_to == nullptr) throw OutOfMemory{};
+  cap = grown;
+  return moved_to;
+}
+
 // A growable array that owns its elements, with 32-bit sizes. Elements move
 // when it grows.
 template <class T>
 class Vec {
  public:
-  Vec() = default;
+  GLOSSMARK_INLINE Vec() = default;
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
-  Vec(Vec&& from) noexcept
+  GLOSSMARK_INLINE Vec(Vec&& from) noexcept
       : data_(from.data_), size_(from.size_), cap_(from.cap_) {
     from.data_ = nullptr;
     from.size_ = from.cap_ = 0;
   }
   Vec& operator=(Vec&& from) noexcept {
     if (this != &from) {
-      destroy();
+      if constexpr (kTrivial) {
+        GLOSSMARK_FREE(data_);
+      } else {
+        destroy();
+      }
       data_ = from.data_;
       size_ = from.size_;
       cap_ = from.cap_;
@@ -100,7 +160,13 @@ class Vec {
     }
     return *this;
   }
-  ~Vec() { destroy(); }
+  GLOSSMARK_INLINE ~Vec() {
+    if constexpr (kTrivial) {
+      GLOSSMARK_FREE(data_);
+    } else {
+      destroy();
+    }
+  }
 
   GLOSSMARK_INLINE uint32_t size() const { return size_; }
   GLOSSMARK_INLINE bool empty() const { return size_ == 0; }
@@ -110,17 +176,20 @@ class Vec {
   GLOSSMARK_INLINE const T& operator[](uint32_t i) const { return data_[i]; }
   T& back() { return data_[size_ - 1]; }
   const T& back() const { return data_[size_ - 1]; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
+  GLOSSMARK_INLINE T* begin() { return data_; }
+  GLOSSMARK_INLINE T* end() { return data_ + size_; }
+  GLOSSMARK_INLINE const T* begin() const { return data_; }
+  GLOSSMARK_INLINE const T* end() const { return data_ + size_; }
 
   GLOSSMARK_INLINE void push_back(T value) {
-    if (size_ == cap_) grow(size_ + 1);
     if constexpr (kTrivial) {
+      if (size_ == cap_) {
+        data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + 1, sizeof(T)));
+      }
       data_[size_] = value;
     } else {
-      new (data_ + size_) T(static_cast<T&&>(value));
+      if (size_ == cap_) grow_moving(size_ + 1);
+      new (data_ + size_, InPlace()) T(static_cast<T&&>(value));
     }
     ++size_;
   }
@@ -129,55 +198,46 @@ class Vec {
   void append(const T* from, uint32_t count) {
     static_assert(kTrivial, "bulk append copies bytes");
     if (count == 0) return;
-    if (count > cap_ - size_) grow(size_ + count);
-    memcpy(data_ + size_, from, sizeof(T) * count);
+    if (count > cap_ - size_) {
+      data_ =
+          static_cast<T*>(grow_bytes(data_, cap_, size_ + count, sizeof(T)));
+    }
+    GLOSSMARK_MEMCPY(data_ + size_, from, sizeof(T) * count);
     size_ += count;
   }
   void pop_back() {
     --size_;
     if constexpr (!kTrivial) data_[size_].~T();
   }
-  void clear() {
+  GLOSSMARK_INLINE void clear() { resize_down(0); }
+  GLOSSMARK_INLINE void resize_down(uint32_t n) {
     if constexpr (kTrivial) {
-      size_ = 0;
+      if (size_ > n) size_ = n;
     } else {
-      while (size_ > 0) pop_back();
+      while (size_ > n) pop_back();
     }
-  }
-  void resize_down(uint32_t n) {
-    while (size_ > n) pop_back();
   }
 
  private:
   // Records, bytes and indices are copied as bytes; other elements move.
   static constexpr bool kTrivial = __is_trivially_copyable(T);
 
-  void grow(uint32_t wanted) {
-    uint32_t cap = cap_ < 8 ? 8 : cap_;
-    while (cap < wanted) {
-      if (cap > UINT32_MAX / 2) throw OutOfMemory{};
-      cap *= 2;
+  void grow_moving(uint32_t wanted) {
+    uint32_t cap = grown_capacity(cap_, wanted);
+    T* data =
+        static_cast<T*>(GLOSSMARK_MALLOC(sizeof(T) * static_cast<size_t>(cap)));
+    if (data == nullptr) throw OutOfMemory{};
+    for (uint32_t i = 0; i < size_; ++i) {
+      new (data + i, InPlace()) T(static_cast<T&&>(data_[i]));
+      data_[i].~T();
     }
-    T* data;
-    if constexpr (kTrivial) {
-      data = static_cast<T*>(realloc(static_cast<void*>(data_),
-                                     sizeof(T) * static_cast<size_t>(cap)));
-      if (data == nullptr) throw OutOfMemory{};
-    } else {
-      data = static_cast<T*>(malloc(sizeof(T) * static_cast<size_t>(cap)));
-      if (data == nullptr) throw OutOfMemory{};
-      for (uint32_t i = 0; i < size_; ++i) {
-        new (data + i) T(static_cast<T&&>(data_[i]));
-        data_[i].~T();
-      }
-      free(data_);
-    }
+    GLOSSMARK_FREE(data_);
     data_ = data;
     cap_ = cap;
   }
   void destroy() {
     clear();
-    free(data_);
+    GLOSSMARK_FREE(data_);
     data_ = nullptr;
     cap_ = 0;
   }
@@ -190,7 +250,7 @@ class Vec {
 // Owned bytes (UTF-8 text, or a literal's written form).
 class Text {
  public:
-  Text() = default;
+  GLOSSMARK_INLINE Text() = default;
   explicit Text(Str s) { append(s); }
   Text(Text&&) noexcept = default;
   Text& operator=(Text&&) noexcept = default;
@@ -198,11 +258,11 @@ class Text {
   Str view() const {
     return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
   }
-  uint32_t size() const { return bytes_.size(); }
-  bool empty() const { return bytes_.empty(); }
+  GLOSSMARK_INLINE uint32_t size() const { return bytes_.size(); }
+  GLOSSMARK_INLINE bool empty() const { return bytes_.empty(); }
   GLOSSMARK_INLINE void push(char ch) { bytes_.push_back(ch); }
   GLOSSMARK_INLINE void append(Str s) { bytes_.append(s.data, s.size); }
-  void resize_down(uint32_t n) { bytes_.resize_down(n); }
+  GLOSSMARK_INLINE void resize_down(uint32_t n) { bytes_.resize_down(n); }
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {
     char digits[10];
@@ -241,7 +301,7 @@ struct Maybe {
     m.value = moved(v);
     return m;
   }
-  explicit operator bool() const { return has; }
+  GLOSSMARK_INLINE explicit operator bool() const { return has; }
 };
 
 }  // namespace glossmark::syntax

@@ -42,11 +42,11 @@ class [[nodiscard]] Result {
   Result(T value) : value_(moved(value)), ok_(true) {}       // NOLINT: implicit
   Result(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT
 
-  bool ok() const { return ok_; }
-  T& value() { return value_; }
-  const T& value() const { return value_; }
-  Error& error() { return error_; }
-  const Error& error() const { return error_; }
+  GLOSSMARK_INLINE bool ok() const { return ok_; }
+  GLOSSMARK_INLINE T& value() { return value_; }
+  GLOSSMARK_INLINE const T& value() const { return value_; }
+  GLOSSMARK_INLINE Error& error() { return error_; }
+  GLOSSMARK_INLINE const Error& error() const { return error_; }
 
  private:
   T value_{};

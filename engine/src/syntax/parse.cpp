@@ -9,9 +9,11 @@ namespace glossmark::syntax {
 bool in_word_list(Str word, const char* list) {
   const char* p = list;
   while (*p != '\0') {
-    const char* stop = strchr(p, ' ');
-    size_t len = stop != nullptr ? static_cast<size_t>(stop - p) : strlen(p);
-    if (len == word.size && memcmp(p, word.data, len) == 0) return true;
+    const char* stop = GLOSSMARK_STRCHR(p, ' ');
+    size_t len =
+        stop != nullptr ? static_cast<size_t>(stop - p) : GLOSSMARK_STRLEN(p);
+    if (len == word.size && GLOSSMARK_MEMCMP(p, word.data, len) == 0)
+      return true;
     if (stop == nullptr) break;
     p = stop + 1;
   }

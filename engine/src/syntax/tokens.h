@@ -25,7 +25,7 @@ inline constexpr SpanId kResolvedAtCallSite =
 // own bindings and the paths of compile errors carry it, so that they mean
 // what they mean in the derive's edition and hygiene whatever macro context
 // or edition the user's tokens came from, while errors still point at them.
-constexpr SpanId resolved_at_call_site(SpanId span) {
+GLOSSMARK_INLINE constexpr SpanId resolved_at_call_site(SpanId span) {
   return span | kResolvedAtCallSite;
 }
 
@@ -134,8 +134,8 @@ class Cursor {
   uint32_t peek(uint32_t ahead) const;
   // Where the next token starts for a range of whole tokens: right after
   // the previous token, before any invisible group that the next one is in.
-  uint32_t raw() const { return raw_; }
-  uint32_t end() const { return end_; }
+  GLOSSMARK_INLINE uint32_t raw() const { return raw_; }
+  GLOSSMARK_INLINE uint32_t end() const { return end_; }
   // The span of the current token, or the end span at the end.
   SpanId span() const { return at_end() ? end_span_ : buffer_->span(pos_); }
   SpanId end_span() const { return end_span_; }
@@ -185,12 +185,16 @@ class Cursor {
 // input tokens keep their spans; new ones get the span they are given.
 class TokenStream {
  public:
-  uint32_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
-  const glossmark_token* records() const { return records_.data(); }
+  GLOSSMARK_INLINE uint32_t size() const { return records_.size(); }
+  GLOSSMARK_INLINE bool empty() const { return records_.empty(); }
+  GLOSSMARK_INLINE const glossmark_token* records() const {
+    return records_.data();
+  }
   Str text() const { return text_.view(); }
-  glossmark_token& record(uint32_t i) { return records_[i]; }
-  const glossmark_token& record(uint32_t i) const { return records_[i]; }
+  GLOSSMARK_INLINE glossmark_token& record(uint32_t i) { return records_[i]; }
+  GLOSSMARK_INLINE const glossmark_token& record(uint32_t i) const {
+    return records_[i];
+  }
   // A view of these tokens, valid while the stream is not changed.
   TokenBuffer view() const;
 
@@ -213,7 +217,7 @@ class TokenStream {
   void append(const TokenStream& tail);
   // Drops every token from record `size` on (and their text), as a mark
   // taken with size() and text_size() before they were pushed.
-  uint32_t text_size() const { return text_.size(); }
+  GLOSSMARK_INLINE uint32_t text_size() const { return text_.size(); }
   void truncate(uint32_t size, uint32_t text_size) {
     records_.resize_down(size);
     text_.resize_down(text_size);
