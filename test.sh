@@ -29,7 +29,9 @@ fi
 cxx="${CXX:-c++}"
 if ! command -v "$cxx" >/dev/null 2>&1; then
   lack "a C++17 compiler ('$cxx' not found; CXX names another)" g++
-elif ! "$cxx" -std=c++17 -x c++ -E -dM - </dev/null 2>/dev/null | grep -q '__cplusplus 201703L'; then
+# grep reads the whole macro dump: with `grep -q` it would stop at the match,
+# and the compiler, still writing, would die of SIGPIPE and fail the pipe.
+elif ! "$cxx" -std=c++17 -x c++ -E -dM - </dev/null 2>/dev/null | grep '__cplusplus 201703L' >/dev/null; then
   lack "a C++17 compiler ('$cxx' is too old for C++17; CXX names another)" g++
 elif ! echo '#include <gtest/gtest.h>' | "$cxx" -std=c++17 -x c++ -E - >/dev/null 2>&1; then
   lack "GoogleTest (its header gtest/gtest.h is not found by '$cxx')" libgtest-dev
