@@ -111,9 +111,9 @@ class ViewCheck {
     if (g.lt == kNoToken) {
       check_property(g.params.empty(), "parameters without `<`");
     }
-    slice(g.params, d.params, "parameter slice outside its array");
+    slice(g.params, d.param_list, "parameter slice outside its array");
     for (std::uint32_t k = g.params.begin; k < g.params.end; ++k) {
-      const syntax::GenericParam& p = d.params[k];
+      const syntax::GenericParam& p = d.param_list[k];
       range(p.tokens, "parameter not whole tokens");
       range(p.impl_form, "parameter impl form not whole tokens");
       range(p.name, "parameter name not whole tokens");
@@ -194,7 +194,7 @@ ParseSummary check_parse(const glossmark_token* records, std::size_t count,
     }
     const syntax::DeriveInput& d = parsed.value();
     ViewCheck view(buffer);
-    check_property(d.input == &buffer, "parse of another buffer");
+    check_property(d.buffer == &buffer, "parse of another buffer");
     view.range(d.tokens, "definition not whole tokens");
     view.attributes(d, d.attrs);
     view.ident(d.ident, "definition name not an identifier");

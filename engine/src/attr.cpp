@@ -83,7 +83,7 @@ Str clean_doc_line(Str line) {
 
 const Attribute* first_matching(Attributes attrs, Str name) {
   for (const Attribute& attr : attrs) {
-    if (attr.matches(*attrs.input, name)) return &attr;
+    if (attr.matches(*attrs.buffer, name)) return &attr;
   }
   return nullptr;
 }
@@ -91,7 +91,7 @@ const Attribute* first_matching(Attributes attrs, Str name) {
 uint32_t count_matching(Attributes attrs, Str name) {
   uint32_t count = 0;
   for (const Attribute& attr : attrs) {
-    if (attr.matches(*attrs.input, name)) ++count;
+    if (attr.matches(*attrs.buffer, name)) ++count;
   }
   return count;
 }
@@ -106,7 +106,7 @@ uint32_t count_matching(Attributes attrs, Str name) {
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
 Result<Maybe<Display>> display_from_override(Attributes attrs,
                                              const Attribute& attr) {
-  const syntax::TokenBuffer& input = *attrs.input;
+  const syntax::TokenBuffer& input = *attrs.buffer;
   if (attr.kind != Attribute::Kind::kList) abort_override(kMissingArgumentList);
   syntax::Range contents{attr.list + 1, input.after(attr.list)};
   Result<uint32_t> literal = syntax::parse_single_string_literal(
@@ -130,7 +130,7 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
 // the attribute's literal.
 Result<Maybe<Display>> display_from_doc(Attributes attrs,
                                         const Attribute& attr) {
-  const syntax::TokenBuffer& input = *attrs.input;
+  const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
   if (literal == syntax::kNoToken) syntax::abort_with(kUnsupportedDocAbort);
   Text value;

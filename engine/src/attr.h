@@ -12,12 +12,12 @@ namespace glossmark {
 // The outer attributes of one definition or variant, in source order: a
 // view into a parsed definition.
 struct Attributes {
-  const syntax::TokenBuffer* input = nullptr;
+  const syntax::TokenBuffer* buffer = nullptr;  // the definition's tokens
   const syntax::Attribute* items = nullptr;
   uint32_t size = 0;
 
   static Attributes of(const syntax::DeriveInput& input, syntax::Slice attrs) {
-    return Attributes{input.input, input.attributes.data() + attrs.begin,
+    return Attributes{input.buffer, input.attributes.data() + attrs.begin,
                       attrs.size()};
   }
   GLOSSMARK_INLINE const syntax::Attribute* begin() const { return items; }

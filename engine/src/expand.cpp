@@ -90,7 +90,7 @@ void close_output_wrapper(uint32_t body, TokenStream& out) {
 void push_fmt_signature(TokenStream& out) {
   out.push_ident("fn");
   out.push_ident("fmt");
-  uint32_t params = out.open_group(Delimiter::kParenthesis);
+  uint32_t param_group = out.open_group(Delimiter::kParenthesis);
   out.push_punct('&');
   out.push_ident("self");
   out.push_punct(',');
@@ -99,7 +99,7 @@ void push_fmt_signature(TokenStream& out) {
   out.push_punct('&');
   out.push_ident("mut");
   push_core_fmt_path(out, "Formatter");
-  out.close_group(params);
+  out.close_group(param_group);
   push_arrow(out, '-');
   push_core_fmt_path(out, "Result");
 }
@@ -119,13 +119,13 @@ void push_split_params(const DeriveInput& input, bool impl_side,
   bool first = true;
   for (int pass = 0; pass < 2; ++pass) {
     for (uint32_t p = params.begin; p < params.end; ++p) {
-      const GenericParam& param = input.params[p];
+      const GenericParam& param = input.param_list[p];
       bool lifetime = param.kind == GenericParam::Kind::kLifetime;
       if (lifetime != (pass == 0)) continue;
       if (!first) out.push_punct(',');
       first = false;
       syntax::Range range = impl_side ? param.impl_form : param.name;
-      out.copy(*input.input, range.begin, range.end);
+      out.copy(*input.buffer, range.begin, range.end);
     }
   }
 }
@@ -134,9 +134,9 @@ void push_split_params(const DeriveInput& input, bool impl_side,
 // type side.
 void push_generics(const DeriveInput& input, bool impl_side, TokenStream& out) {
   if (input.generics.params.empty()) return;
-  push_angle(*input.input, input.generics.lt, out);
+  push_angle(*input.buffer, input.generics.lt, out);
   push_split_params(input, impl_side, out);
-  push_angle(*input.input, input.generics.gt, out);
+  push_angle(*input.buffer, input.generics.gt, out);
 }
 
 // The groups that an implementation frame leaves open for the body of
@@ -156,7 +156,7 @@ Frame open_implementation_frame(const DeriveInput& input,
   push_generics(input, true, out);
   push_core_fmt_path(out, "Display");
   out.push_ident("for");
-  out.copy_token(*input.input, input.ident);
+  out.copy_token(*input.buffer, input.ident);
   push_generics(input, false, out);
   where_clause.emit_tokens(out);
   Frame frame;
@@ -204,7 +204,7 @@ void push_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
   for (uint32_t i = 0; i < fields.count; ++i) {
     if (i > 0) out.push_punct(',');
     if (named) {
-      push_named_binding(*input.input,
+      push_named_binding(*input.buffer,
                          input.field_names[fields.named.begin + i], out);
     } else {
       push_positional_binding(i, out);
@@ -235,7 +235,7 @@ void push_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
                       const VariantDisplay& display, TokenStream& out) {
   out.push_ident("Self");
   out.push_path_sep();
-  out.copy_token(*input.input, variant.ident);
+  out.copy_token(*input.buffer, variant.ident);
   push_fields_pattern(input, variant.fields, out);
   push_arrow(out, '=');
   uint32_t calls = out.open_group(Delimiter::kBrace);
@@ -262,7 +262,7 @@ TokenStream specialization() { return {}; }
 
 Status derive(const DeriveInput& input, TokenStream& out) {
   if (input.data == DeriveInput::Data::kUnion) {
-    return Error::over(*input.input, input.tokens.begin, input.tokens.end,
+    return Error::over(*input.buffer, input.tokens.begin, input.tokens.end,
                        "Unions are not supported");
   }
   // The implementation is written in place; on an error everything written
@@ -326,12 +326,12 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
     return true;
   }
   if (!any_message) {
-    return Error::over(*input.input, input.tokens.begin, input.tokens.end,
+    return Error::over(*input.buffer, input.tokens.begin, input.tokens.end,
                        "Missing doc comments");
   }
   if (first_missing != kNoToken) {
     const syntax::Variant& variant = input.variant_list[first_missing];
-    return Error::over(*input.input, variant.tokens.begin, variant.tokens.end,
+    return Error::over(*input.buffer, variant.tokens.begin, variant.tokens.end,
                        "missing doc comment");
   }
   Frame frame = open_implementation_frame(input, where_clause, out);

@@ -38,7 +38,7 @@ void emit_display_path(TokenStream& out) {
 // bound where the synthesis asked for it.
 void emit_definition_predicates(const WhereClause& clause, TokenStream& out) {
   const DeriveInput& input = *clause.input;
-  const TokenBuffer& tokens = *input.input;
+  const TokenBuffer& tokens = *input.buffer;
   uint32_t pos = clause.tokens.begin;
   for (uint32_t k = 0; k < clause.predicates.size(); ++k) {
     if (!clause.extended[k]) continue;
@@ -69,14 +69,14 @@ void WhereClause::emit_tokens(TokenStream& out) const {
   if (where_token == kNoToken) {
     out.push_ident("where");
   } else {
-    out.copy_token(*input->input, where_token);
+    out.copy_token(*input->buffer, where_token);
   }
   emit_definition_predicates(*this, out);
   bool ends_in_comma = predicates.empty() || trailing_comma;
   for (const TypePredicate& predicate : appended) {
     if (!ends_in_comma) out.push_punct(',');
     ends_in_comma = false;
-    out.copy_token(*input->input, predicate.ident);
+    out.copy_token(*input->buffer, predicate.ident);
     out.push_punct(':');
     if (predicate.has_display) emit_display_path(out);
   }
@@ -118,11 +118,11 @@ void append_where_clause_type_predicate(WhereClause& where_clause,
 syntax::Vec<uint32_t> extract_trait_constraints_from_source(
     const WhereClause& where_clause) {
   const DeriveInput& input = *where_clause.input;
-  const TokenBuffer& tokens = *input.input;
+  const TokenBuffer& tokens = *input.buffer;
   syntax::Vec<uint32_t> table;
   syntax::Slice params = input.generics.params;
   for (uint32_t p = params.begin; p < params.end; ++p) {
-    const GenericParam& param = input.params[p];
+    const GenericParam& param = input.param_list[p];
     if (param.kind != GenericParam::Kind::kType) {
       table.push_back(kRepeated);
       continue;
@@ -131,9 +131,9 @@ syntax::Vec<uint32_t> extract_trait_constraints_from_source(
     // parameter's bounds, as a map insert would leave it.
     uint32_t entry = p - params.begin;
     for (uint32_t q = params.begin; q < p; ++q) {
-      if (input.params[q].kind == GenericParam::Kind::kType &&
+      if (input.param_list[q].kind == GenericParam::Kind::kType &&
           table[q - params.begin] != kRepeated &&
-          same_ident(tokens, input.params[q].ident, param.ident)) {
+          same_ident(tokens, input.param_list[q].ident, param.ident)) {
         entry = q - params.begin;
         break;
       }
@@ -152,7 +152,8 @@ syntax::Vec<uint32_t> extract_trait_constraints_from_source(
     if (!predicate.is_type || predicate.bounded_ident == kNoToken) continue;
     for (uint32_t p = params.begin; p < params.end; ++p) {
       if (table[p - params.begin] == kRepeated) continue;
-      if (same_ident(tokens, input.params[p].ident, predicate.bounded_ident)) {
+      if (same_ident(tokens, input.param_list[p].ident,
+                     predicate.bounded_ident)) {
         table[p - params.begin] += trait_bound_count(input, predicate.bounds);
         break;
       }
@@ -170,7 +171,8 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(
   for (uint32_t k = 0; k < table.size(); ++k) {
     if (table[k] == 0) {
       ensure_display_in_where_clause_for_type(
-          where_clause, input.params[input.generics.params.begin + k].ident);
+          where_clause,
+          input.param_list[input.generics.params.begin + k].ident);
     }
   }
 }
@@ -182,7 +184,7 @@ void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
     const WherePredicate& predicate =
         input.predicates[where_clause.predicates.begin + k];
     if (predicate.is_type && predicate.bounded_ident != kNoToken &&
-        same_ident(*input.input, predicate.bounded_ident, ident)) {
+        same_ident(*input.buffer, predicate.bounded_ident, ident)) {
       add_display_constraint_to_type_predicate(where_clause, k);
       return;
     }

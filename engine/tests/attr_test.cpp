@@ -47,7 +47,7 @@ Attributes only_variant_attrs(const Parsed& parsed, Site site = Site::here()) {
   if (input.variants.size() != 1) {
     ADD_FAILURE_AT(site.file, site.line)
         << input.variants.size() << " variants";
-    return Attributes{input.input, nullptr, 0};
+    return Attributes{input.buffer, nullptr, 0};
   }
   return Attributes::of(input, input.variant_list[input.variants.begin].attrs);
 }

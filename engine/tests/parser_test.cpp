@@ -66,7 +66,7 @@ std::string summary(const Parsed& p) {
     for (uint32_t i = input.generics.params.begin;
          i < input.generics.params.end; ++i) {
       if (i > input.generics.params.begin) out += ' ';
-      out += word(p, input.params[i].ident);
+      out += word(p, input.param_list[i].ident);
     }
     out += '>';
   }
@@ -194,7 +194,7 @@ std::string params_text(const Parsed& p) {
   std::string out;
   const Generics& generics = p.value().generics;
   for (uint32_t i = generics.params.begin; i < generics.params.end; ++i) {
-    const GenericParam& param = p.value().params[i];
+    const GenericParam& param = p.value().param_list[i];
     if (!out.empty()) out += " ; ";
     out += param.kind == GenericParam::Kind::kLifetime ? "L "
            : param.kind == GenericParam::Kind::kConst  ? "C "
@@ -582,7 +582,7 @@ TEST(Parser, SeesThroughInvisibleGroupsEverywhere) {
       "struct S<__none__('a): 'b, __none__(T): __none__(Clone)>;");
   EXPECT_EQ(params_text(lifetime),
             "L 'a : 'b name='a ; T T : Clone name=T [+Clone]");
-  const GenericParam& a = lifetime.value().params[0];
+  const GenericParam& a = lifetime.value().param_list[0];
   EXPECT_TRUE(lifetime.buffer().is_group(a.name.begin, Delimiter::kNone));
   EXPECT_EQ(lifetime.buffer().after(a.name.begin), a.name.end);
 }

@@ -173,7 +173,7 @@ class Parsed {
           << "parse failed: " << str(result.error().text().view())
           << " at span " << result.error().start << "\n"
           << tree::to_source(tokens);
-      value_.input = &input_.buffer();
+      value_.buffer = &input_.buffer();
     }
   }
   Parsed(const Parsed&) = delete;

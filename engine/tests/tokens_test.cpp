@@ -148,27 +148,27 @@ tree::TokenStream with_invisible_groups() {
           TokenTree::ident("d", 7)};
 }
 
-TEST(Cursor, StepsThroughInvisibleGroupsAndKeepsTheRawPosition) {
+TEST(Cursor, StepsThroughInvisibleGroupsAndKeepsTheBoundary) {
   testing::Input input(with_invisible_groups());
   const TokenBuffer& buffer = input.buffer();
   ASSERT_EQ(buffer.size, 6u);
   Cursor c(buffer, 0, buffer.size);
   struct Step {
     uint32_t peek;
-    uint32_t raw;
+    uint32_t boundary;
   };
   const Step steps[] = {{0, 0}, {2, 1}, {4, 3}, {5, 5}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.peek);
     ASSERT_FALSE(c.at_end());
     EXPECT_EQ(c.peek(), step.peek);
-    EXPECT_EQ(c.raw(), step.raw);
+    EXPECT_EQ(c.boundary(), step.boundary);
     EXPECT_EQ(c.span(), buffer.span(step.peek));
     c.bump();
   }
   EXPECT_TRUE(c.at_end());
   EXPECT_EQ(c.peek(), kNoToken);
-  EXPECT_EQ(c.raw(), 6u);
+  EXPECT_EQ(c.boundary(), 6u);
   EXPECT_EQ(c.span(), kCallSite);
 
   Cursor from_start(buffer, 0, buffer.size);

@@ -224,7 +224,7 @@ TEST(WhereClause, StepsBuildPredicatesFromParameterIdentifiers) {
   // `struct` 2, `S` 3, `<` 4, `T` 5.
   Parsed parsed = parse_ok("struct S<T> {}");
   ASSERT_TRUE(parsed.ok());
-  const uint32_t t = parsed.value().params[0].ident;
+  const uint32_t t = parsed.value().param_list[0].ident;
   ASSERT_EQ(parsed.text_of(t), "T");
 
   WhereClause clause = new_empty_where_clause(parsed.value());
@@ -248,7 +248,8 @@ TEST(WhereClause, StepsBuildPredicatesFromParameterIdentifiers) {
   Parsed own = parse_ok("struct S<T> where T: 'static, T: 'a {}");
   ASSERT_TRUE(own.ok());
   WhereClause twice = generate_where_clause(own.value());
-  ensure_display_in_where_clause_for_type(twice, own.value().params[0].ident);
+  ensure_display_in_where_clause_for_type(twice,
+                                          own.value().param_list[0].ident);
   TokenStream twice_out;
   twice.emit_tokens(twice_out);
   EXPECT_EQ(source_of(twice_out),

@@ -88,7 +88,7 @@ uint32_t Parser::bare_ident(Range range) const {
 }
 
 Status Parser::definition(Cursor& c) {
-  out_.tokens = Range{c.raw(), c.end()};
+  out_.tokens = Range{c.boundary(), c.end()};
   GLOSSMARK_TRY(out_.attrs, outer_attributes(c));
   visibility(c);
   if (c.at_word("struct")) {
@@ -130,12 +130,12 @@ Result<Slice> Parser::outer_attributes(Cursor& c) {
 
 Status Parser::attribute(Cursor& c) {
   Attribute attr;
-  attr.tokens.begin = c.raw();
+  attr.tokens.begin = c.boundary();
   c.bump();  // `#`
   if (!c.at_group(Delimiter::kBracket)) return expected(c, "`[`");
   Cursor inner = c.enter();
   c.bump();
-  attr.tokens.end = c.raw();
+  attr.tokens.end = c.boundary();
 
   // The path: `a::b::c`, any words (reserved ones included).
   bool leading_colon = inner.at_path_sep();
@@ -172,7 +172,7 @@ Status Parser::attribute(Cursor& c) {
     attr.kind = Attribute::Kind::kNameValue;
     inner.bump();
     if (inner.at_end()) return expected(inner, "attribute value");
-    attr.value = Range{inner.raw(), inner.end()};
+    attr.value = Range{inner.boundary(), inner.end()};
   } else {
     return expected(inner, "`(`, `[`, `{`, `=` or `]`");
   }
@@ -286,7 +286,7 @@ Status Parser::variants(Cursor& outer) {
   outer.bump();
   while (!c.at_end()) {
     Variant variant;
-    variant.tokens.begin = c.raw();
+    variant.tokens.begin = c.boundary();
     GLOSSMARK_TRY(variant.attrs, outer_attributes(c));
     visibility(c);
     GLOSSMARK_TRY(variant.ident, name(c));
@@ -300,7 +300,7 @@ Status Parser::variants(Cursor& outer) {
       if (c.at_end() || c.at_punct(',')) return expected(c, "expression");
       skip_run(c, kStopComma, RunKind::kExpression);
     }
-    variant.tokens.end = c.raw();
+    variant.tokens.end = c.boundary();
     out_.variant_list.push_back(variant);
     if (c.at_punct(',')) {
       c.bump();
@@ -378,7 +378,7 @@ Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
     check.visit(attr.tokens);
     check.visit(attr.value);
   }
-  for (const GenericParam& param : d.params) {
+  for (const GenericParam& param : d.param_list) {
     check.visit(param.tokens);
     check.visit(param.impl_form);
     check.visit(param.name);
@@ -398,7 +398,7 @@ Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
 
 Result<DeriveInput> parse_derive_input(const TokenBuffer& input) {
   DeriveInput out;
-  out.input = &input;
+  out.buffer = &input;
   Cursor c(input, 0, input.size);
   Parser parser(input, out);
   Status parsed = parser.definition(c);

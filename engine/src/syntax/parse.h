@@ -113,9 +113,9 @@ struct Variant {
 struct DeriveInput {
   enum class Data : uint8_t { kStruct, kEnum, kUnion };
 
-  const TokenBuffer* input = nullptr;
-  Range tokens;  // the whole definition
-  Slice attrs;   // the definition's own outer attributes
+  const TokenBuffer* buffer = nullptr;  // the tokens every index points into
+  Range tokens;                         // the whole definition
+  Slice attrs;                          // the definition's own outer attributes
   uint32_t ident = kNoToken;
   Generics generics;
   Data data = Data::kStruct;
@@ -124,7 +124,7 @@ struct DeriveInput {
 
   // The arrays that the slices index.
   Vec<Attribute> attributes;
-  Vec<GenericParam> params;
+  Vec<GenericParam> param_list;
   Vec<Bound> bounds;
   Vec<WherePredicate> predicates;
   Vec<uint32_t> field_names;  // identifiers of named fields

@@ -83,7 +83,7 @@ void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
     // nothing inside it ends the run, so every range stays whole tokens.
     if (c.at_invisible_group()) {
       if (depth == 0) cast = CastType::kNone;
-      prev = c.raw();
+      prev = c.boundary();
       c.bump_invisible_group();
       continue;
     }
@@ -123,7 +123,7 @@ void Parser::skip_run(Cursor& c, unsigned stops, RunKind kind) {
 
 Status Parser::generics(Cursor& c) {
   Generics& generics = out_.generics;
-  generics.params = Slice{out_.params.size(), out_.params.size()};
+  generics.params = Slice{out_.param_list.size(), out_.param_list.size()};
   if (c.at_punct('<')) {
     generics.lt = c.peek();
     c.bump();
@@ -140,23 +140,23 @@ Status Parser::generics(Cursor& c) {
     generics.gt = c.peek();
     c.bump();
   }
-  generics.params.end = out_.params.size();
+  generics.params.end = out_.param_list.size();
   return true;
 }
 
 Status Parser::generic_param(Cursor& c) {
   GenericParam param;
-  param.tokens.begin = c.raw();
+  param.tokens.begin = c.boundary();
   GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
   (void)attrs;
-  param.name.begin = c.raw();
+  param.name.begin = c.boundary();
   param.bounds = Slice{out_.bounds.size(), out_.bounds.size()};
   if (c.at_lifetime()) {
     param.kind = GenericParam::Kind::kLifetime;
     c.bump();
     param.ident = c.peek();
     c.bump();
-    param.name.end = c.raw();
+    param.name.end = c.boundary();
     if (c.at_single_colon()) {
       c.bump();
       bounds(c, kStopComma | kStopGt, nullptr);
@@ -164,9 +164,9 @@ Status Parser::generic_param(Cursor& c) {
   } else if (c.at_word("const")) {
     param.kind = GenericParam::Kind::kConst;
     c.bump();
-    param.name.begin = c.raw();
+    param.name.begin = c.boundary();
     GLOSSMARK_TRY(param.ident, name(c));
-    param.name.end = c.raw();
+    param.name.end = c.boundary();
     if (!c.at_single_colon()) return expected(c, "`:`");
     c.bump();
     skip_run(c, kStopComma | kStopGt | kStopEq, RunKind::kType);
@@ -182,14 +182,14 @@ Status Parser::generic_param(Cursor& c) {
       param.bounds = bounds(c, kStopComma | kStopGt | kStopEq, nullptr);
     }
   }
-  param.impl_form = Range{param.tokens.begin, c.raw()};
+  param.impl_form = Range{param.tokens.begin, c.boundary()};
   if (c.at_single_eq()) {
     c.bump();
     // A type default, or a const default (a literal, block or path).
     skip_run(c, kStopComma | kStopGt, RunKind::kType);
   }
-  param.tokens.end = c.raw();
-  out_.params.push_back(param);
+  param.tokens.end = c.boundary();
+  out_.param_list.push_back(param);
   return true;
 }
 
@@ -205,11 +205,11 @@ Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
       continue;
     }
     Bound bound;
-    bound.tokens.begin = c.raw();
+    bound.tokens.begin = c.boundary();
     bound.is_trait =
         !c.at_lifetime() && !(c.at_word("use") && c.at_punct('<', 1));
     skip_run(c, stops | kStopPlus, RunKind::kType);
-    bound.tokens.end = c.raw();
+    bound.tokens.end = c.boundary();
     out_.bounds.push_back(bound);
     last_plus = kNoToken;
   }
@@ -224,7 +224,7 @@ Status Parser::optional_where_clause(Cursor& c) {
   if (!c.at_word("where")) return true;
   clause.where_token = c.peek();
   c.bump();
-  clause.tokens.begin = c.raw();
+  clause.tokens.begin = c.boundary();
   while (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
     GLOSSMARK_TRY(bool ok, where_predicate(c));
     (void)ok;
@@ -236,14 +236,14 @@ Status Parser::optional_where_clause(Cursor& c) {
       return expected(c, "`,`");
     }
   }
-  clause.tokens.end = c.raw();
+  clause.tokens.end = c.boundary();
   clause.predicates.end = out_.predicates.size();
   return true;
 }
 
 Status Parser::where_predicate(Cursor& c) {
   WherePredicate predicate;
-  predicate.tokens.begin = c.raw();
+  predicate.tokens.begin = c.boundary();
   if (c.at_word("for") && c.at_punct('<', 1)) {
     // `for<'a, 'b>`: lifetimes only, so the first `>` closes it.
     c.bump();
@@ -253,24 +253,24 @@ Status Parser::where_predicate(Cursor& c) {
   }
   if (c.at_lifetime()) {
     skip_run(c, kStopComma | kStopBody, RunKind::kType);
-    predicate.tokens.end = c.raw();
+    predicate.tokens.end = c.boundary();
     out_.predicates.push_back(predicate);
     return true;
   }
   predicate.is_type = true;
-  Range bounded{c.raw(), 0};
+  Range bounded{c.boundary(), 0};
   if (c.at_end() || at_stop(c, kStopColon | kStopComma | kStopBody, kNoToken)) {
     return expected(c, "type");
   }
   skip_run(c, kStopColon | kStopComma | kStopBody, RunKind::kType);
-  bounded.end = c.raw();
+  bounded.end = c.boundary();
   if (!c.at_single_colon()) return expected(c, "`:`");
   predicate.colon = c.peek();
   predicate.bounded_ident = bare_ident(bounded);
   c.bump();
   predicate.bounds =
       bounds(c, kStopComma | kStopBody, &predicate.trailing_plus);
-  predicate.tokens.end = c.raw();
+  predicate.tokens.end = c.boundary();
   out_.predicates.push_back(predicate);
   return true;
 }

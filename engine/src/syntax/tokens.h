@@ -119,7 +119,7 @@ class Cursor {
   Cursor(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
          SpanId end_span = kCallSite)
       : buffer_(&buffer),
-        raw_(begin),
+        boundary_(begin),
         pos_(begin),
         end_(end),
         end_span_(end_span) {
@@ -132,27 +132,28 @@ class Cursor {
   GLOSSMARK_INLINE uint32_t peek() const { return at_end() ? kNoToken : pos_; }
   // The token `ahead` places after the current one, or kNoToken.
   uint32_t peek(uint32_t ahead) const;
-  // Where the next token starts for a range of whole tokens: right after
-  // the previous token, before any invisible group that the next one is in.
-  GLOSSMARK_INLINE uint32_t raw() const { return raw_; }
+  // The boundary before the next token, where a range of whole tokens
+  // starts or ends: right after the previous token, outside any invisible
+  // group that the next one is in (peek() is inside it).
+  GLOSSMARK_INLINE uint32_t boundary() const { return boundary_; }
   GLOSSMARK_INLINE uint32_t end() const { return end_; }
   // The span of the current token, or the end span at the end.
   SpanId span() const { return at_end() ? end_span_ : buffer_->span(pos_); }
   SpanId end_span() const { return end_span_; }
   // Moves past the current token (a group as a whole).
   void bump() {
-    raw_ = buffer_->after(pos_);
-    pos_ = raw_;
+    boundary_ = buffer_->after(pos_);
+    pos_ = boundary_;
     settle();
   }
   // Whether the next token starts with an invisible group (the cursor rests
   // inside it), and moving past that whole group.
   bool at_invisible_group() const {
-    return raw_ < pos_ && buffer_->is_group(raw_, Delimiter::kNone);
+    return boundary_ < pos_ && buffer_->is_group(boundary_, Delimiter::kNone);
   }
   void bump_invisible_group() {
-    raw_ = buffer_->after(raw_);
-    pos_ = raw_;
+    boundary_ = buffer_->after(boundary_);
+    pos_ = boundary_;
     settle();
   }
   // The contents of the current group, as a cursor of their own.
@@ -175,7 +176,7 @@ class Cursor {
   }
 
   const TokenBuffer* buffer_;
-  uint32_t raw_;
+  uint32_t boundary_;
   uint32_t pos_;
   uint32_t end_;
   SpanId end_span_;
