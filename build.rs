@@ -16,7 +16,6 @@
 use std::env;
 use std::ffi::OsString;
 use std::io::ErrorKind;
-use std::path::Path;
 use std::process::{exit, Child, Command, Stdio};
 
 /// The engine's translation units, relative to the crate root. Each one
@@ -135,19 +134,20 @@ fn main() {
     for unit in units {
         let object = join(&out_dir, &format!("unit{}.o", objects.len()));
         let mut command = command(&wrapper, &words);
-        command.args(&flags);
+        add_args(&mut command, &flags);
+        let source = join(&root, unit);
         if cl {
             let mut output = OsString::from("/Fo");
             output.push(&object);
-            command.arg("/c").arg(output);
+            command.arg(&word("/c")).arg(&output);
             // clang-cl takes a path like `/Users/...` for an option (`/U`)
             // unless the options end first; cl.exe does not know `--`.
             if clang {
-                command.arg("--");
+                command.arg(&word("--"));
             }
-            command.arg(join(&root, unit));
+            command.arg(&source);
         } else {
-            command.arg("-c").arg(join(&root, unit)).arg("-o").arg(&object);
+            command.arg(&word("-c")).arg(&source).arg(&word("-o")).arg(&object);
         }
         match command.spawn() {
             Ok(child) => children.push((unit, child)),
@@ -201,14 +201,15 @@ fn main() {
     let mut archive = command(&None, &words);
     if msvc {
         let mut output = OsString::from("/OUT:");
-        output.push(join(&out_dir, "glossmark_engine.lib"));
-        archive.arg("/NOLOGO").arg(output);
+        output.push(&join(&out_dir, "glossmark_engine.lib"));
+        archive.arg(&word("/NOLOGO")).arg(&output);
     } else {
         let path = join(&out_dir, "libglossmark_engine.a");
         let _ = std::fs::remove_file(&path);
-        archive.arg("crs").arg(path);
+        archive.arg(&word("crs")).arg(&path);
     }
-    match archive.args(&objects).status() {
+    add_args(&mut archive, &objects);
+    match archive.status() {
         Ok(status) if status.success() => {}
         Ok(status) => fail(&format!("the archiver {:?} ({}) failed ({})", ar, ar_source, status)),
         Err(e) => fail(&format!(
@@ -300,7 +301,7 @@ fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) 
 /// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
 fn words_of(tool: &OsString) -> Vec<OsString> {
     let mut words = Vec::new();
-    if !Path::new(tool).exists() {
+    if std::fs::metadata(tool).is_err() {
         push_words(&tool.to_string_lossy(), &mut words);
     }
     if words.is_empty() {
@@ -311,18 +312,25 @@ fn words_of(tool: &OsString) -> Vec<OsString> {
 
 /// A command that runs `words`, through `wrapper` if there is one.
 fn command(wrapper: &Option<OsString>, words: &[OsString]) -> Command {
-    let mut command;
-    match wrapper {
-        Some(wrapper) => {
-            command = Command::new(wrapper);
-            command.args(words);
-        }
-        None => {
-            command = Command::new(&words[0]);
-            command.args(&words[1..words.len()]);
-        }
-    }
+    let (program, rest) = match wrapper {
+        Some(wrapper) => (wrapper, words),
+        None => (&words[0], &words[1..words.len()]),
+    };
+    let mut command = Command::new(program);
+    add_args(&mut command, rest);
     command
+}
+
+/// Every argument goes in as an `&OsString`, so that `Command::arg` is
+/// compiled for one type only.
+fn add_args(command: &mut Command, args: &[OsString]) {
+    for arg in args {
+        command.arg(arg);
+    }
+}
+
+fn word(text: &str) -> OsString {
+    OsString::from(text)
 }
 
 fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
@@ -433,9 +441,9 @@ fn supports_cxx17(mut command: Command, cl: bool, out_dir: &OsString) -> bool {
         ("-std=c++17", "-fsyntax-only")
     };
     let status = command
-        .arg(standard)
-        .arg(syntax_only)
-        .arg(probe)
+        .arg(&word(standard))
+        .arg(&word(syntax_only))
+        .arg(&probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null())
         .status();
