@@ -89,9 +89,9 @@ fn main() {
     let root = var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR");
     let out_dir = var("OUT_DIR").expect("OUT_DIR");
     let target = string_var("TARGET");
-    println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=engine/src");
-    println!("cargo:rerun-if-changed=engine/include");
+    cargo("rerun-if-changed", "build.rs");
+    cargo("rerun-if-changed", "engine/src");
+    cargo("rerun-if-changed", "engine/include");
 
     let os = string_var("CARGO_CFG_TARGET_OS");
     let msvc = string_var("CARGO_CFG_TARGET_ENV") == "msvc";
@@ -112,12 +112,12 @@ fn main() {
     if !wrapped {
         if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
             if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
-                cxx_source += ", through RUSTC_WRAPPER";
+                cxx_source.push_str(", through RUSTC_WRAPPER");
                 wrapper = Some(rustc_wrapper);
             }
         }
     }
-    println!("cargo:rerun-if-env-changed=RUSTC_WRAPPER");
+    cargo("rerun-if-env-changed", "RUSTC_WRAPPER");
     let compiler = words[wrapped as usize].to_string_lossy();
     let compiler = compiler.as_bytes();
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
@@ -132,7 +132,11 @@ fn main() {
     let mut children: Vec<(&str, Child)> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
     for unit in units {
-        let object = join(&out_dir, &format!("unit{}.o", objects.len()));
+        // unit0.o, unit1.o...: there are fewer than ten.
+        let mut name = String::from("unit");
+        name.push((b'0' + objects.len() as u8) as char);
+        name.push_str(".o");
+        let object = join(&out_dir, &name);
         let mut command = command(&wrapper, &words);
         add_args(&mut command, &flags);
         let source = join(&root, unit);
@@ -157,15 +161,21 @@ fn main() {
                     let _ = child.wait();
                 }
                 let why = if e.kind() == ErrorKind::NotFound {
-                    "it was not found".to_string()
+                    String::from("it was not found")
                 } else {
-                    format!("{}", e)
+                    display(&e)
                 };
-                fail(&format!(
-                    "could not run the C++ compiler {:?} ({}): {}.\nglossmark's engine is C++17 and needs a C++ \
-                     compiler: {}, or name one with CXX (or CXX_<target>, HOST_CXX).",
-                    cxx, cxx_source, why, hints[0]
-                ));
+                fail(&[
+                    "could not run the C++ compiler ",
+                    &quoted(&cxx),
+                    " (",
+                    &cxx_source,
+                    "): ",
+                    &why,
+                    ".\nglossmark's engine is C++17 and needs a C++ compiler: ",
+                    hints[0],
+                    ", or name one with CXX (or CXX_<target>, HOST_CXX).",
+                ]);
             }
         }
         objects.push(object);
@@ -182,18 +192,24 @@ fn main() {
         }
     }
     if !failed.is_empty() {
-        let mut message = format!(
-            "the C++ compiler {:?} ({}) failed on{}; its messages are above.",
-            cxx, cxx_source, failed
-        );
+        let name = quoted(&cxx);
+        let mut message = String::from("the C++ compiler ");
+        message.push_str(&name);
+        message.push_str(" (");
+        message.push_str(&cxx_source);
+        message.push_str(") failed on");
+        message.push_str(&failed);
+        message.push_str("; its messages are above.");
         if !supports_cxx17(command(&wrapper, &words), cl, &out_dir) {
-            message += &format!(
-                "\n{:?} does not compile C++17, which glossmark's engine is written in: it is too old. Install a \
-                 newer one ({}) and name it with CXX (or CXX_<target>, HOST_CXX).",
-                cxx, hints[1]
+            message.push('\n');
+            message.push_str(&name);
+            message.push_str(
+                " does not compile C++17, which glossmark's engine is written in: it is too old. Install a newer one (",
             );
+            message.push_str(hints[1]);
+            message.push_str(") and name it with CXX (or CXX_<target>, HOST_CXX).");
         }
-        fail(&message);
+        fail(&[&message]);
     }
 
     let (ar, ar_source) = tool_from_env("AR", &target, if msvc { "lib.exe" } else { "ar" });
@@ -211,15 +227,24 @@ fn main() {
     add_args(&mut archive, &objects);
     match archive.status() {
         Ok(status) if status.success() => {}
-        Ok(status) => fail(&format!("the archiver {:?} ({}) failed ({})", ar, ar_source, status)),
-        Err(e) => fail(&format!(
-            "could not run the archiver {:?} ({}): {}. {}, or name an archiver with AR (or AR_<target>, HOST_AR).",
-            ar, ar_source, e, hints[2]
-        )),
+        Ok(status) => fail(&["the archiver ", &quoted(&ar), " (", &ar_source, ") failed (", &display(&status), ")"]),
+        Err(e) => fail(&[
+            "could not run the archiver ",
+            &quoted(&ar),
+            " (",
+            &ar_source,
+            "): ",
+            &display(&e),
+            ". ",
+            hints[2],
+            ", or name an archiver with AR (or AR_<target>, HOST_AR).",
+        ]),
     }
 
-    println!("cargo:rustc-link-search=native={}", out_dir.to_string_lossy());
-    println!("cargo:rustc-link-lib=static=glossmark_engine");
+    let mut search = String::from("native=");
+    search.push_str(&out_dir.to_string_lossy());
+    cargo("rustc-link-search", &search);
+    cargo("rustc-link-lib", "static=glossmark_engine");
     // The C++ runtime, unless CXXSTDLIB names another (as `rustc-link-lib`
     // takes it: `static=stdc++` links it statically) or, empty, none. MSVC's
     // objects name their runtime themselves. On windows-gnu a shared
@@ -236,7 +261,7 @@ fn main() {
         None => "dylib=stdc++",
     };
     if !runtime.is_empty() {
-        println!("cargo:rustc-link-lib={}", runtime);
+        cargo("rustc-link-lib", runtime);
     }
 }
 
@@ -269,22 +294,33 @@ fn join(dir: &OsString, name: &str) -> OsString {
 /// names were tried) for error messages, and asks cargo to rerun the script
 /// when any of the names read changes.
 fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
-    let names = [
-        format!("{}_{}", name, target),
-        format!("{}_{}", name, underscored(target)),
-        format!("HOST_{}", name),
-        name.to_string(),
-    ];
-    let mut tried = String::new();
-    for name in &names {
-        println!("cargo:rerun-if-env-changed={}", name);
-        if let Some(value) = var(name) {
-            return (Some(value), format!("from {}", name));
+    let mut tried = String::from("the default, since none of");
+    let mut kind = 0;
+    while kind < 4 {
+        let mut key = String::new();
+        if kind == 2 {
+            key.push_str("HOST_");
+        }
+        key.push_str(name);
+        if kind == 0 {
+            key.push('_');
+            key.push_str(target);
+        } else if kind == 1 {
+            key.push('_');
+            underscore_onto(target, &mut key);
+        }
+        cargo("rerun-if-env-changed", &key);
+        if let Some(value) = var(&key) {
+            let mut source = String::from("from ");
+            source.push_str(&key);
+            return (Some(value), source);
         }
         tried.push(' ');
-        tried.push_str(name);
+        tried.push_str(&key);
+        kind += 1;
     }
-    (None, format!("the default, since none of{} is set", tried))
+    tried.push_str(" is set");
+    (None, tried)
 }
 
 /// The tool that `name` (CXX or AR) names, or `default`.
@@ -369,7 +405,9 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
             flags.push("/Z7".into());
         }
     } else {
-        flags.push(format!("-O{}", level).into());
+        let mut flag = String::from("-O");
+        flag.push_str(&level);
+        flags.push(flag.into());
         // Line tables and function names are what a backtrace through the
         // engine needs and cost far less to compile than full info;
         // `CXXFLAGS=-g` comes later on the command line and asks for all.
@@ -450,9 +488,30 @@ fn supports_cxx17(mut command: Command, cl: bool, out_dir: &OsString) -> bool {
     matches!(status, Ok(status) if status.success())
 }
 
-fn fail(message: &str) -> ! {
+/// Prints `cargo:KEY=VALUE`, an instruction to cargo.
+fn cargo(key: &str, value: &str) {
+    println!("cargo:{}={}", key, value);
+}
+
+/// Stops the build with the message that `parts` make.
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::new();
+    for part in parts {
+        message.push_str(part);
+    }
     eprintln!("error: {}", message);
     exit(1);
+}
+
+/// A tool's name as the messages show it: quoted, with any byte that is not
+/// UTF-8 escaped.
+fn quoted(name: &OsString) -> String {
+    format!("{:?}", name)
+}
+
+/// An error or an exit status as text.
+fn display(value: &dyn std::fmt::Display) -> String {
+    format!("{}", value)
 }
 
 /// Whether `needle` occurs in `haystack` (a plain loop, which compiles to
@@ -482,11 +541,9 @@ fn ends_with(text: &[u8], end: &[u8]) -> bool {
     text.len() >= end.len() && contains(&text[text.len() - end.len()..text.len()], end)
 }
 
-/// `target` with each `-` written `_`.
-fn underscored(target: &str) -> String {
-    let mut out = String::new();
+/// Appends `target` to `out` with each `-` written `_`.
+fn underscore_onto(target: &str, out: &mut String) {
     for ch in target.chars() {
         out.push(if ch == '-' { '_' } else { ch });
     }
-    out
 }
