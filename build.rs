@@ -37,21 +37,32 @@ const UNITS_FOR_FOUR_JOBS: &[&str] = &[
 /// large enum in under 0.1 ms, which vanishes next to rustc's own work.
 const UNOPTIMISED_LEVEL: &str = "0";
 
-/// The flags of every cl-style compile: standard C++ exceptions, and sources
-/// read as UTF-8.
-const CL_FLAGS: &[&str] = &["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
-
-/// The flags of every GNU-style compile. Hidden visibility: the library is
-/// loaded into the compiler's own process, which carries its own C++ runtime
-/// and LLVM, so only the C entry points may be visible. `-pipe` lets the
-/// assembler run beside the compiler instead of after it.
-const GNU_FLAGS: &[&str] = &[
-    "-std=c++17",
-    "-fPIC",
-    "-fvisibility=hidden",
-    "-fvisibility-inlines-hidden",
-    "-pipe",
+/// The flags of every compile, by family (GNU-style, then cl-style).
+/// cl-style: standard C++ exceptions, and sources read as UTF-8. GNU-style:
+/// hidden visibility, since the library is loaded into the compiler's own
+/// process, which carries its own C++ runtime and LLVM, so only the C entry
+/// points may be visible; `-pipe` lets the assembler run beside the
+/// compiler instead of after it.
+const FAMILY_FLAGS: [&[&str]; 2] = [
+    &[
+        "-std=c++17",
+        "-fPIC",
+        "-fvisibility=hidden",
+        "-fvisibility-inlines-hidden",
+        "-pipe",
+    ],
+    &["/nologo", "/std:c++17", "/EHsc", "/utf-8"],
 ];
+
+/// Debug info, by family. GNU-style: line tables and function names are
+/// what a backtrace through the engine needs and cost far less to compile
+/// than full info; `CXXFLAGS=-g` comes later on the command line and asks
+/// for all. cl-style: into each object, so that no PDB file is shared.
+const DEBUG_INFO: [&str; 2] = ["-g1", "/Z7"];
+
+/// The include option, by family, and the directories it names.
+const INCLUDE: [&str; 2] = ["-I", "/I"];
+const INCLUDE_DIRS: &[&str] = &["engine/include", "engine/src"];
 
 /// What to do when a tool is missing or too old, in the host's own terms:
 /// how to get a compiler, which versions are new enough, and where an
@@ -370,50 +381,34 @@ fn word(text: &str) -> OsString {
 }
 
 fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
+    let family = cl as usize;
     let mut flags: Vec<OsString> = Vec::new();
-    for flag in if cl { CL_FLAGS } else { GNU_FLAGS } {
-        flags.push(flag.into());
+    for flag in FAMILY_FLAGS[family] {
+        add(&mut flags, flag, "");
     }
-    let level = match string_var("OPT_LEVEL").as_str() {
-        "" | "0" => UNOPTIMISED_LEVEL.to_string(),
-        level => level.to_string(),
+    let opt_level = string_var("OPT_LEVEL");
+    let level = if opt_level.is_empty() || opt_level == "0" {
+        UNOPTIMISED_LEVEL
+    } else {
+        &opt_level
     };
-    // Cargo only says whether the profile wants debug info, not how much.
-    let debug = !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none");
     if cl {
         // The C runtime the Rust target links: the DLL one unless
-        // `crt-static`. Debug info goes into each object, so that no PDB
-        // file is shared.
+        // `crt-static`.
         let features = string_var("CARGO_CFG_TARGET_FEATURE");
-        flags.push(
-            if contains(features.as_bytes(), b"crt-static") {
-                "/MT"
-            } else {
-                "/MD"
-            }
-            .into(),
-        );
-        flags.push(
-            match level.as_str() {
-                "0" => "/Od",
-                "1" | "s" | "z" => "/O1",
-                _ => "/O2",
-            }
-            .into(),
-        );
-        if debug {
-            flags.push("/Z7".into());
-        }
+        add(&mut flags, if contains(features.as_bytes(), b"crt-static") { "/MT" } else { "/MD" }, "");
+        let cl_level = match level {
+            "0" => "/Od",
+            "1" | "s" | "z" => "/O1",
+            _ => "/O2",
+        };
+        add(&mut flags, cl_level, "");
     } else {
-        let mut flag = String::from("-O");
-        flag.push_str(&level);
-        flags.push(flag.into());
-        // Line tables and function names are what a backtrace through the
-        // engine needs and cost far less to compile than full info;
-        // `CXXFLAGS=-g` comes later on the command line and asks for all.
-        if debug {
-            flags.push("-g1".into());
-        }
+        add(&mut flags, "-O", level);
+    }
+    // Cargo only says whether the profile wants debug info, not how much.
+    if !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none") {
+        add(&mut flags, DEBUG_INFO[family], "");
     }
     // The machine the proc-macro runs on, which need not be the compiler's
     // default: a 32-bit toolchain on a 64-bit system, an x86_64 one under
@@ -421,25 +416,36 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
     // not Rust's RISC-V names, which carry extension letters), GCC `-m32` or
     // `-m64` on x86.
     let arch = string_var("CARGO_CFG_TARGET_ARCH");
-    if string_var("CARGO_CFG_TARGET_VENDOR") == "apple" && !cl {
-        flags.push("-arch".into());
-        flags.push(if arch == "aarch64" { "arm64" } else { &arch }.into());
+    if !cl && string_var("CARGO_CFG_TARGET_VENDOR") == "apple" {
+        add(&mut flags, "-arch", "");
+        add(&mut flags, if arch == "aarch64" { "arm64" } else { &arch }, "");
     } else if clang && !contains(target.as_bytes(), b"riscv") {
-        let mut flag = OsString::from("--target=");
-        flag.push(target);
-        flags.push(flag);
-    } else if arch == "x86" && !cl {
-        flags.push("-m32".into());
-    } else if arch == "x86_64" && !cl {
-        flags.push("-m64".into());
+        add(&mut flags, "--target=", target);
+    } else if !cl && arch == "x86" {
+        add(&mut flags, "-m32", "");
+    } else if !cl && arch == "x86_64" {
+        add(&mut flags, "-m64", "");
     }
-    for dir in ["engine/include", "engine/src"] {
-        flags.push(if cl { "/I" } else { "-I" }.into());
+    for dir in INCLUDE_DIRS {
+        add(&mut flags, INCLUDE[family], "");
         flags.push(join(root, dir));
     }
-    let (extra, _) = lookup("CXXFLAGS", target);
-    push_words(&extra.unwrap_or_default().to_string_lossy(), &mut flags);
+    if let (Some(extra), _) = lookup("CXXFLAGS", target) {
+        push_words(&text(&extra), &mut flags);
+    }
     flags
+}
+
+/// Appends `first` and `rest` as one argument.
+fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
+    let mut arg = OsString::from(first);
+    arg.push(rest);
+    args.push(arg);
+}
+
+/// `value` as text, with anything that is not UTF-8 replaced.
+fn text(value: &OsString) -> String {
+    value.to_string_lossy().into_owned()
 }
 
 /// Appends the white-space separated words of `text`. Split by hand: the
