@@ -118,18 +118,18 @@ fn main() {
     // CXX may name a wrapper before the compiler (`ccache g++`); without
     // one, a compiler cache in RUSTC_WRAPPER runs the compiler too. The
     // family is the compiler's.
-    let wrapped = words.len() > 1 && is_wrapper(words[0].to_string_lossy().as_bytes(), true);
+    let wrapped = words.len() > 1 && is_wrapper(text(&words[0]).as_bytes(), true);
     let mut wrapper = None;
     if !wrapped {
         if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
-            if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
+            if is_wrapper(text(&rustc_wrapper).as_bytes(), false) {
                 cxx_source.push_str(", through RUSTC_WRAPPER");
                 wrapper = Some(rustc_wrapper);
             }
         }
     }
     cargo("rerun-if-env-changed", "RUSTC_WRAPPER");
-    let compiler = words[wrapped as usize].to_string_lossy();
+    let compiler = text(&words[wrapped as usize]);
     let compiler = compiler.as_bytes();
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
     let clang = contains(compiler, b"clang");
@@ -253,7 +253,7 @@ fn main() {
     }
 
     let mut search = String::from("native=");
-    search.push_str(&out_dir.to_string_lossy());
+    search.push_str(&text(&out_dir));
     cargo("rustc-link-search", &search);
     cargo("rustc-link-lib", "static=glossmark_engine");
     // The C++ runtime, unless CXXSTDLIB names another (as `rustc-link-lib`
@@ -349,7 +349,7 @@ fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) 
 fn words_of(tool: &OsString) -> Vec<OsString> {
     let mut words = Vec::new();
     if std::fs::metadata(tool).is_err() {
-        push_words(&tool.to_string_lossy(), &mut words);
+        push_words(&text(tool), &mut words);
     }
     if words.is_empty() {
         words.push(tool.clone());
