@@ -64,6 +64,12 @@ const DEBUG_INFO: [&str; 2] = ["-g1", "/Z7"];
 const INCLUDE: [&str; 2] = ["-I", "/I"];
 const INCLUDE_DIRS: &[&str] = &["engine/include", "engine/src"];
 
+/// Compiler wrappers, which CXX may name before the compiler. The first
+/// `RUSTC_CACHES` are compiler caches that cache rustc too, so that as
+/// RUSTC_WRAPPER they run the C++ compiler as well.
+const WRAPPERS: &[&str] = &["sccache", "cachepot", "buildcache", "ccache", "distcc", "icecc"];
+const RUSTC_CACHES: usize = 3;
+
 /// What to do when a tool is missing or too old, in the host's own terms:
 /// how to get a compiler, which versions are new enough, and where an
 /// archiver comes from. Rows: Linux, Windows with MSVC, Windows with
@@ -118,11 +124,11 @@ fn main() {
     // CXX may name a wrapper before the compiler (`ccache g++`); without
     // one, a compiler cache in RUSTC_WRAPPER runs the compiler too. The
     // family is the compiler's.
-    let wrapped = words.len() > 1 && is_wrapper(text(&words[0]).as_bytes(), true);
+    let wrapped = words.len() > 1 && is_wrapper(&words[0], WRAPPERS.len());
     let mut wrapper = None;
     if !wrapped {
         if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
-            if is_wrapper(text(&rustc_wrapper).as_bytes(), false) {
+            if is_wrapper(&rustc_wrapper, RUSTC_CACHES) {
                 cxx_source.push_str(", through RUSTC_WRAPPER");
                 wrapper = Some(rustc_wrapper);
             }
@@ -533,13 +539,17 @@ fn contains(haystack: &[u8], needle: &[u8]) -> bool {
     false
 }
 
-/// Whether `name` is a compiler cache that also caches rustc (sccache and
-/// the like), or with `any`, any compiler wrapper (ccache, distcc...).
-fn is_wrapper(name: &[u8], any: bool) -> bool {
-    contains(name, b"sccache")
-        || contains(name, b"cachepot")
-        || contains(name, b"buildcache")
-        || (any && (contains(name, b"ccache") || contains(name, b"distcc") || contains(name, b"icecc")))
+/// Whether `name` holds one of the first `count` names in `WRAPPERS`.
+fn is_wrapper(name: &OsString, count: usize) -> bool {
+    let name = text(name);
+    let mut index = 0;
+    while index < count {
+        if contains(name.as_bytes(), WRAPPERS[index].as_bytes()) {
+            return true;
+        }
+        index += 1;
+    }
+    false
 }
 
 /// Whether `text` ends with `end`.
