@@ -160,15 +160,15 @@ fn main() {
         if cl {
             let mut output = OsString::from("/Fo");
             output.push(&object);
-            command.arg(&word("/c")).arg(&output);
+            command.arg("/c").arg(&output);
             // clang-cl takes a path like `/Users/...` for an option (`/U`)
             // unless the options end first; cl.exe does not know `--`.
             if clang {
-                command.arg(&word("--"));
+                command.arg("--");
             }
             command.arg(&source);
         } else {
-            command.arg(&word("-c")).arg(&source).arg(&word("-o")).arg(&object);
+            command.arg("-c").arg(&source).arg("-o").arg(&object);
         }
         match command.spawn() {
             Ok(child) => children.push((unit, child)),
@@ -235,11 +235,11 @@ fn main() {
     if msvc {
         let mut output = OsString::from("/OUT:");
         output.push(&join(&out_dir, "glossmark_engine.lib"));
-        archive.arg(&word("/NOLOGO")).arg(&output);
+        archive.arg("/NOLOGO").arg(&output);
     } else {
         let path = join(&out_dir, "libglossmark_engine.a");
         let _ = std::fs::remove_file(&path);
-        archive.arg(&word("crs")).arg(&path);
+        archive.arg("crs").arg(&path);
     }
     add_args(&mut archive, &objects);
     match archive.status() {
@@ -374,16 +374,14 @@ fn command(wrapper: &Option<OsString>, words: &[OsString]) -> Command {
     command
 }
 
-/// Every argument goes in as an `&OsString`, so that `Command::arg` is
-/// compiled for one type only.
+/// Adds owned arguments to a command. `Command::arg` is compiled for two
+/// types only: `&OsString` for these, `&str` for literal flags (a temporary
+/// `OsString` for each literal would cost more to compile than the second
+/// instantiation).
 fn add_args(command: &mut Command, args: &[OsString]) {
     for arg in args {
         command.arg(arg);
     }
-}
-
-fn word(text: &str) -> OsString {
-    OsString::from(text)
 }
 
 fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
@@ -491,8 +489,8 @@ fn supports_cxx17(mut command: Command, cl: bool, out_dir: &OsString) -> bool {
         ("-std=c++17", "-fsyntax-only")
     };
     let status = command
-        .arg(&word(standard))
-        .arg(&word(syntax_only))
+        .arg(standard)
+        .arg(syntax_only)
         .arg(&probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null())
