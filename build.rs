@@ -146,12 +146,13 @@ fn main() {
     };
     // Every unit's compiler starts at once: the units are few, and the
     // slowest one bounds the build whatever the order.
-    let mut children: Vec<(&str, Child)> = Vec::new();
+    let mut children: Vec<Child> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
+    let mut not_run = None;
     for unit in units {
         // unit0.o, unit1.o...: there are fewer than ten.
         let mut name = String::from("unit");
-        name.push((b'0' + objects.len() as u8) as char);
+        name.push((b'0' + children.len() as u8) as char);
         name.push_str(".o");
         let object = join(&out_dir, &name);
         let mut command = command(&wrapper, &words);
@@ -171,62 +172,66 @@ fn main() {
             command.arg("-c").arg(&source).arg("-o").arg(&object);
         }
         match command.spawn() {
-            Ok(child) => children.push((unit, child)),
+            Ok(child) => children.push(child),
             Err(e) => {
-                // Let the compilers already started finish before stopping.
-                for (_, child) in &mut children {
-                    let _ = child.wait();
-                }
-                let why = if e.kind() == ErrorKind::NotFound {
-                    String::from("it was not found")
-                } else {
-                    display(&e)
-                };
-                fail(&[
-                    "could not run the C++ compiler ",
-                    &quoted(&cxx),
-                    " (",
-                    &cxx_source,
-                    "): ",
-                    &why,
-                    ".\nglossmark's engine is C++17 and needs a C++ compiler: ",
-                    hints[0],
-                    ", or name one with CXX (or CXX_<target>, HOST_CXX).",
-                ]);
+                not_run = Some(e);
+                break;
             }
         }
         objects.push(object);
     }
+    // When a compiler could not be started, the ones already started finish
+    // before the build stops.
     let mut failed = String::new();
-    for (unit, child) in &mut children {
+    let mut index = 0;
+    for child in &mut children {
         let succeeded = match child.wait() {
             Ok(status) => status.success(),
             Err(_) => false,
         };
         if !succeeded {
             failed.push(' ');
-            failed.push_str(unit);
+            failed.push_str(units[index]);
         }
+        index += 1;
+    }
+    if let Some(e) = not_run {
+        let why = if e.kind() == ErrorKind::NotFound {
+            String::from("it was not found")
+        } else {
+            display(&e)
+        };
+        fail(&[
+            "could not run the C++ compiler ",
+            &quoted(&cxx),
+            " (",
+            &cxx_source,
+            "): ",
+            &why,
+            ".\nglossmark's engine is C++17 and needs a C++ compiler: ",
+            hints[0],
+            ", or name one with CXX (or CXX_<target>, HOST_CXX).",
+        ]);
     }
     if !failed.is_empty() {
         let name = quoted(&cxx);
-        let mut message = String::from("the C++ compiler ");
-        message.push_str(&name);
-        message.push_str(" (");
-        message.push_str(&cxx_source);
-        message.push_str(") failed on");
-        message.push_str(&failed);
-        message.push_str("; its messages are above.");
-        if !supports_cxx17(command(&wrapper, &words), cl, &out_dir) {
-            message.push('\n');
-            message.push_str(&name);
-            message.push_str(
-                " does not compile C++17, which glossmark's engine is written in: it is too old. Install a newer one (",
-            );
-            message.push_str(hints[1]);
-            message.push_str(") and name it with CXX (or CXX_<target>, HOST_CXX).");
-        }
-        fail(&[&message]);
+        // The advice to upgrade is the last five parts.
+        let parts = [
+            "the C++ compiler ",
+            &name,
+            " (",
+            &cxx_source,
+            ") failed on",
+            &failed,
+            "; its messages are above.",
+            "\n",
+            &name,
+            " does not compile C++17, which glossmark's engine is written in: it is too old. Install a newer one (",
+            hints[1],
+            ") and name it with CXX (or CXX_<target>, HOST_CXX).",
+        ];
+        let new_enough = supports_cxx17(command(&wrapper, &words), cl, &out_dir);
+        fail(&parts[..if new_enough { 7 } else { 12 }]);
     }
 
     let (ar, ar_source) = tool_from_env("AR", &target, if msvc { "lib.exe" } else { "ar" });
