@@ -216,7 +216,7 @@ fn main() {
     if !failed.is_empty() {
         let name = quoted(&cxx);
         // The advice to upgrade is the last five parts.
-        let parts = [
+        let parts: &[&str] = &[
             "the C++ compiler ",
             &name,
             " (",
@@ -276,7 +276,10 @@ fn main() {
     // statically itself).
     let (stdlib, _) = lookup("CXXSTDLIB", &target);
     let runtime = match &stdlib {
-        Some(stdlib) => stdlib.to_str().unwrap_or(""),
+        Some(stdlib) => match stdlib.to_str() {
+            Some(stdlib) => stdlib,
+            None => "",
+        },
         None if msvc => "",
         None if os == "windows" => "static=stdc++",
         None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => "dylib=c++",
@@ -521,7 +524,7 @@ fn fail(parts: &[&str]) -> ! {
 /// A tool's name as the messages show it: quoted, with any byte that is not
 /// UTF-8 escaped.
 fn quoted(name: &OsString) -> String {
-    format!("{:?}", name)
+    format!("{:?}", *name)
 }
 
 /// An error or an exit status as text.
