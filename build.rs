@@ -140,8 +140,10 @@ fn main() {
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
     let clang = contains(compiler, b"clang");
     let flags = compile_flags(&root, &target, cl, clang);
-    let units = match string_var("NUM_JOBS").as_str() {
-        "" | "1" | "2" | "3" => UNITS,
+    // Short values are matched as bytes, which compiles to plain compares
+    // where a `str` pattern calls `str`'s equality for each one.
+    let units = match string_var("NUM_JOBS").as_bytes() {
+        b"" | b"1" | b"2" | b"3" => UNITS,
         _ => UNITS_FOR_FOUR_JOBS,
     };
     // Every unit's compiler starts at once: the units are few, and the
@@ -409,9 +411,9 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
         // `crt-static`.
         let features = string_var("CARGO_CFG_TARGET_FEATURE");
         add(&mut flags, if contains(features.as_bytes(), b"crt-static") { "/MT" } else { "/MD" }, "");
-        let cl_level = match level {
-            "0" => "/Od",
-            "1" | "s" | "z" => "/O1",
+        let cl_level = match level.as_bytes() {
+            b"0" => "/Od",
+            b"1" | b"s" | b"z" => "/O1",
             _ => "/O2",
         };
         add(&mut flags, cl_level, "");
@@ -419,7 +421,7 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
         add(&mut flags, "-O", level);
     }
     // Cargo only says whether the profile wants debug info, not how much.
-    if !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none") {
+    if !matches!(string_var("DEBUG").as_bytes(), b"" | b"false" | b"0" | b"none") {
         add(&mut flags, DEBUG_INFO[family], "");
     }
     // The machine the proc-macro runs on, which need not be the compiler's
