@@ -10,8 +10,11 @@
 //! Kept small on purpose: this file is compiled before anything else on every
 //! cold build of a crate that uses the derive. What rustc spends on it is
 //! mostly the generic standard-library code it instantiates, so the script
-//! sticks to a few concrete types (every path and argument is an `OsString`)
-//! and does by hand the few string searches it needs.
+//! sticks to a few concrete types (every path and computed argument is an
+//! `OsString`, every literal one a `&str`), does by hand the few string
+//! searches it needs, and keeps formatting to a few functions: each
+//! `format!` or `println!` expands to code that rustc checks and compiles
+//! anew. Flags that differ by compiler family are tables indexed by family.
 
 use std::env;
 use std::ffi::OsString;
@@ -186,8 +189,8 @@ fn main() {
     // before the build stops.
     let mut failed = String::new();
     let mut index = 0;
-    for child in &mut children {
-        let succeeded = match child.wait() {
+    while index < children.len() {
+        let succeeded = match children[index].wait() {
             Ok(status) => status.success(),
             Err(_) => false,
         };
@@ -241,7 +244,8 @@ fn main() {
     let mut archive = command(&None, &words);
     if msvc {
         let mut output = OsString::from("/OUT:");
-        output.push(&join(&out_dir, "glossmark_engine.lib"));
+        output.push(&out_dir);
+        output.push("/glossmark_engine.lib");
         archive.arg("/NOLOGO").arg(&output);
     } else {
         let path = join(&out_dir, "libglossmark_engine.a");
@@ -251,7 +255,15 @@ fn main() {
     add_args(&mut archive, &objects);
     match archive.status() {
         Ok(status) if status.success() => {}
-        Ok(status) => fail(&["the archiver ", &quoted(&ar), " (", &ar_source, ") failed (", &display(&status), ")"]),
+        Ok(status) => fail(&[
+            "the archiver ",
+            &quoted(&ar),
+            " (",
+            &ar_source,
+            ") failed (",
+            &display(&status),
+            ")",
+        ]),
         Err(e) => fail(&[
             "could not run the archiver ",
             &quoted(&ar),
@@ -278,17 +290,16 @@ fn main() {
     // statically itself).
     let (stdlib, _) = lookup("CXXSTDLIB", &target);
     let runtime = match &stdlib {
-        Some(stdlib) => match stdlib.to_str() {
-            Some(stdlib) => stdlib,
-            None => "",
-        },
-        None if msvc => "",
-        None if os == "windows" => "static=stdc++",
-        None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => "dylib=c++",
-        None => "dylib=stdc++",
+        Some(stdlib) => stdlib.to_str(),
+        None if msvc => None,
+        None if os == "windows" => Some("static=stdc++"),
+        None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => Some("dylib=c++"),
+        None => Some("dylib=stdc++"),
     };
-    if !runtime.is_empty() {
-        cargo("rustc-link-lib", runtime);
+    if let Some(runtime) = runtime {
+        if !runtime.is_empty() {
+            cargo("rustc-link-lib", runtime);
+        }
     }
 }
 
@@ -322,6 +333,7 @@ fn join(dir: &OsString, name: &str) -> OsString {
 /// when any of the names read changes.
 fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
     let mut tried = String::from("the default, since none of");
+    // The four names in the order above.
     let mut kind = 0;
     while kind < 4 {
         let mut key = String::new();
@@ -410,7 +422,15 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
         // The C runtime the Rust target links: the DLL one unless
         // `crt-static`.
         let features = string_var("CARGO_CFG_TARGET_FEATURE");
-        add(&mut flags, if contains(features.as_bytes(), b"crt-static") { "/MT" } else { "/MD" }, "");
+        add(
+            &mut flags,
+            if contains(features.as_bytes(), b"crt-static") {
+                "/MT"
+            } else {
+                "/MD"
+            },
+            "",
+        );
         let cl_level = match level.as_bytes() {
             b"0" => "/Od",
             b"1" | b"s" | b"z" => "/O1",
@@ -523,8 +543,8 @@ fn fail(parts: &[&str]) -> ! {
     exit(1);
 }
 
-/// A tool's name as the messages show it: quoted, with any byte that is not
-/// UTF-8 escaped.
+/// A tool's name as the messages show it: quoted and escaped, as `{:?}`
+/// writes it.
 fn quoted(name: &OsString) -> String {
     format!("{:?}", *name)
 }
