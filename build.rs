@@ -166,15 +166,15 @@ fn main() {
         if cl {
             let mut output = OsString::from("/Fo");
             output.push(&object);
-            command.arg("/c").arg(&output);
+            let _ = command.arg("/c").arg(&output);
             // clang-cl takes a path like `/Users/...` for an option (`/U`)
             // unless the options end first; cl.exe does not know `--`.
             if clang {
-                command.arg("--");
+                let _ = command.arg("--");
             }
-            command.arg(&source);
+            let _ = command.arg(&source);
         } else {
-            command.arg("-c").arg(&source).arg("-o").arg(&object);
+            let _ = command.arg("-c").arg(&source).arg("-o").arg(&object);
         }
         match command.spawn() {
             Ok(child) => children.push(child),
@@ -246,11 +246,11 @@ fn main() {
         let mut output = OsString::from("/OUT:");
         output.push(&out_dir);
         output.push("/glossmark_engine.lib");
-        archive.arg("/NOLOGO").arg(&output);
+        let _ = archive.arg("/NOLOGO").arg(&output);
     } else {
         let path = join(&out_dir, "libglossmark_engine.a");
         let _ = std::fs::remove_file(&path);
-        archive.arg("crs").arg(&path);
+        let _ = archive.arg("crs").arg(&path);
     }
     add_args(&mut archive, &objects);
     match archive.status() {
@@ -402,7 +402,7 @@ fn command(wrapper: &Option<OsString>, words: &[OsString]) -> Command {
 /// instantiation).
 fn add_args(command: &mut Command, args: &[OsString]) {
     for arg in args {
-        command.arg(arg);
+        let _ = command.arg(arg);
     }
 }
 
