@@ -10,13 +10,15 @@
 //! Kept small on purpose: this file is compiled before anything else on every
 //! cold build of a crate that uses the derive. What rustc spends on it is
 //! mostly the generic standard-library code it instantiates, so the script
-//! sticks to a few concrete types (every path and argument is an `OsString`)
-//! and does by hand the few string searches it needs.
+//! sticks to a few concrete types (every path and computed argument is an
+//! `OsString`, every literal one a `&str`), does by hand the few string
+//! searches it needs, and keeps formatting to a few functions: each
+//! `format!` or `println!` expands to code that rustc checks and compiles
+//! anew. Flags that differ by compiler family are tables indexed by family.
 
 use std::env;
 use std::ffi::OsString;
 use std::io::ErrorKind;
-use std::path::Path;
 use std::process::{exit, Child, Command, Stdio};
 
 /// The engine's translation units, relative to the crate root. Each one
@@ -38,21 +40,38 @@ const UNITS_FOR_FOUR_JOBS: &[&str] = &[
 /// large enum in under 0.1 ms, which vanishes next to rustc's own work.
 const UNOPTIMISED_LEVEL: &str = "0";
 
-/// The flags of every cl-style compile: standard C++ exceptions, and sources
-/// read as UTF-8.
-const CL_FLAGS: &[&str] = &["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
-
-/// The flags of every GNU-style compile. Hidden visibility: the library is
-/// loaded into the compiler's own process, which carries its own C++ runtime
-/// and LLVM, so only the C entry points may be visible. `-pipe` lets the
-/// assembler run beside the compiler instead of after it.
-const GNU_FLAGS: &[&str] = &[
-    "-std=c++17",
-    "-fPIC",
-    "-fvisibility=hidden",
-    "-fvisibility-inlines-hidden",
-    "-pipe",
+/// The flags of every compile, by family (GNU-style, then cl-style).
+/// cl-style: standard C++ exceptions, and sources read as UTF-8. GNU-style:
+/// hidden visibility, since the library is loaded into the compiler's own
+/// process, which carries its own C++ runtime and LLVM, so only the C entry
+/// points may be visible; `-pipe` lets the assembler run beside the
+/// compiler instead of after it.
+const FAMILY_FLAGS: [&[&str]; 2] = [
+    &[
+        "-std=c++17",
+        "-fPIC",
+        "-fvisibility=hidden",
+        "-fvisibility-inlines-hidden",
+        "-pipe",
+    ],
+    &["/nologo", "/std:c++17", "/EHsc", "/utf-8"],
 ];
+
+/// Debug info, by family. GNU-style: line tables and function names are
+/// what a backtrace through the engine needs and cost far less to compile
+/// than full info; `CXXFLAGS=-g` comes later on the command line and asks
+/// for all. cl-style: into each object, so that no PDB file is shared.
+const DEBUG_INFO: [&str; 2] = ["-g1", "/Z7"];
+
+/// The include option, by family, and the directories it names.
+const INCLUDE: [&str; 2] = ["-I", "/I"];
+const INCLUDE_DIRS: &[&str] = &["engine/include", "engine/src"];
+
+/// Compiler wrappers, which CXX may name before the compiler. The first
+/// `RUSTC_CACHES` are compiler caches that cache rustc too, so that as
+/// RUSTC_WRAPPER they run the C++ compiler as well.
+const WRAPPERS: &[&str] = &["sccache", "cachepot", "buildcache", "ccache", "distcc", "icecc"];
+const RUSTC_CACHES: usize = 3;
 
 /// What to do when a tool is missing or too old, in the host's own terms:
 /// how to get a compiler, which versions are new enough, and where an
@@ -90,9 +109,9 @@ fn main() {
     let root = var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR");
     let out_dir = var("OUT_DIR").expect("OUT_DIR");
     let target = string_var("TARGET");
-    println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=engine/src");
-    println!("cargo:rerun-if-changed=engine/include");
+    cargo("rerun-if-changed", "build.rs");
+    cargo("rerun-if-changed", "engine/src");
+    cargo("rerun-if-changed", "engine/include");
 
     let os = string_var("CARGO_CFG_TARGET_OS");
     let msvc = string_var("CARGO_CFG_TARGET_ENV") == "msvc";
@@ -108,92 +127,116 @@ fn main() {
     // CXX may name a wrapper before the compiler (`ccache g++`); without
     // one, a compiler cache in RUSTC_WRAPPER runs the compiler too. The
     // family is the compiler's.
-    let wrapped = words.len() > 1 && is_wrapper(words[0].to_string_lossy().as_bytes(), true);
+    let wrapped = words.len() > 1 && is_wrapper(&words[0], WRAPPERS.len());
     let mut wrapper = None;
     if !wrapped {
         if let Some(rustc_wrapper) = var("RUSTC_WRAPPER") {
-            if is_wrapper(rustc_wrapper.to_string_lossy().as_bytes(), false) {
-                cxx_source += ", through RUSTC_WRAPPER";
+            if is_wrapper(&rustc_wrapper, RUSTC_CACHES) {
+                cxx_source.push_str(", through RUSTC_WRAPPER");
                 wrapper = Some(rustc_wrapper);
             }
         }
     }
-    println!("cargo:rerun-if-env-changed=RUSTC_WRAPPER");
-    let compiler = words[wrapped as usize].to_string_lossy();
+    cargo("rerun-if-env-changed", "RUSTC_WRAPPER");
+    let compiler = text(&words[wrapped as usize]);
     let compiler = compiler.as_bytes();
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
     let clang = contains(compiler, b"clang");
     let flags = compile_flags(&root, &target, cl, clang);
-    let units = match string_var("NUM_JOBS").as_str() {
-        "" | "1" | "2" | "3" => UNITS,
+    // Short values are matched as bytes, which compiles to plain compares
+    // where a `str` pattern calls `str`'s equality for each one.
+    let units = match string_var("NUM_JOBS").as_bytes() {
+        b"" | b"1" | b"2" | b"3" => UNITS,
         _ => UNITS_FOR_FOUR_JOBS,
     };
     // Every unit's compiler starts at once: the units are few, and the
     // slowest one bounds the build whatever the order.
-    let mut children: Vec<(&str, Child)> = Vec::new();
+    let mut children: Vec<Child> = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
+    let mut not_run = None;
     for unit in units {
-        let object = join(&out_dir, &format!("unit{}.o", objects.len()));
+        // unit0.o, unit1.o...: there are fewer than ten.
+        let mut name = String::from("unit");
+        name.push((b'0' + children.len() as u8) as char);
+        name.push_str(".o");
+        let object = join(&out_dir, &name);
         let mut command = command(&wrapper, &words);
-        command.args(&flags);
+        add_args(&mut command, &flags);
+        let source = join(&root, unit);
         if cl {
             let mut output = OsString::from("/Fo");
             output.push(&object);
-            command.arg("/c").arg(output);
+            let _ = command.arg("/c").arg(&output);
             // clang-cl takes a path like `/Users/...` for an option (`/U`)
             // unless the options end first; cl.exe does not know `--`.
             if clang {
-                command.arg("--");
+                let _ = command.arg("--");
             }
-            command.arg(join(&root, unit));
+            let _ = command.arg(&source);
         } else {
-            command.arg("-c").arg(join(&root, unit)).arg("-o").arg(&object);
+            let _ = command.arg("-c").arg(&source).arg("-o").arg(&object);
         }
         match command.spawn() {
-            Ok(child) => children.push((unit, child)),
+            Ok(child) => children.push(child),
             Err(e) => {
-                // Let the compilers already started finish before stopping.
-                for (_, child) in &mut children {
-                    let _ = child.wait();
-                }
-                let why = if e.kind() == ErrorKind::NotFound {
-                    "it was not found".to_string()
-                } else {
-                    format!("{}", e)
-                };
-                fail(&format!(
-                    "could not run the C++ compiler {:?} ({}): {}.\nglossmark's engine is C++17 and needs a C++ \
-                     compiler: {}, or name one with CXX (or CXX_<target>, HOST_CXX).",
-                    cxx, cxx_source, why, hints[0]
-                ));
+                not_run = Some(e);
+                break;
             }
         }
         objects.push(object);
     }
+    // When a compiler could not be started, the ones already started finish
+    // before the build stops.
     let mut failed = String::new();
-    for (unit, child) in &mut children {
-        let succeeded = match child.wait() {
+    let mut index = 0;
+    while index < children.len() {
+        let succeeded = match children[index].wait() {
             Ok(status) => status.success(),
             Err(_) => false,
         };
         if !succeeded {
             failed.push(' ');
-            failed.push_str(unit);
+            failed.push_str(units[index]);
         }
+        index += 1;
+    }
+    if let Some(e) = not_run {
+        let why = if e.kind() == ErrorKind::NotFound {
+            String::from("it was not found")
+        } else {
+            display(&e)
+        };
+        fail(&[
+            "could not run the C++ compiler ",
+            &quoted(&cxx),
+            " (",
+            &cxx_source,
+            "): ",
+            &why,
+            ".\nglossmark's engine is C++17 and needs a C++ compiler: ",
+            hints[0],
+            ", or name one with CXX (or CXX_<target>, HOST_CXX).",
+        ]);
     }
     if !failed.is_empty() {
-        let mut message = format!(
-            "the C++ compiler {:?} ({}) failed on{}; its messages are above.",
-            cxx, cxx_source, failed
-        );
-        if !supports_cxx17(command(&wrapper, &words), cl, &out_dir) {
-            message += &format!(
-                "\n{:?} does not compile C++17, which glossmark's engine is written in: it is too old. Install a \
-                 newer one ({}) and name it with CXX (or CXX_<target>, HOST_CXX).",
-                cxx, hints[1]
-            );
-        }
-        fail(&message);
+        let name = quoted(&cxx);
+        // The advice to upgrade is the last five parts.
+        let parts: &[&str] = &[
+            "the C++ compiler ",
+            &name,
+            " (",
+            &cxx_source,
+            ") failed on",
+            &failed,
+            "; its messages are above.",
+            "\n",
+            &name,
+            " does not compile C++17, which glossmark's engine is written in: it is too old. Install a newer one (",
+            hints[1],
+            ") and name it with CXX (or CXX_<target>, HOST_CXX).",
+        ];
+        let new_enough = supports_cxx17(command(&wrapper, &words), cl, &out_dir);
+        fail(&parts[..if new_enough { 7 } else { 12 }]);
     }
 
     let (ar, ar_source) = tool_from_env("AR", &target, if msvc { "lib.exe" } else { "ar" });
@@ -201,24 +244,43 @@ fn main() {
     let mut archive = command(&None, &words);
     if msvc {
         let mut output = OsString::from("/OUT:");
-        output.push(join(&out_dir, "glossmark_engine.lib"));
-        archive.arg("/NOLOGO").arg(output);
+        output.push(&out_dir);
+        output.push("/glossmark_engine.lib");
+        let _ = archive.arg("/NOLOGO").arg(&output);
     } else {
         let path = join(&out_dir, "libglossmark_engine.a");
         let _ = std::fs::remove_file(&path);
-        archive.arg("crs").arg(path);
+        let _ = archive.arg("crs").arg(&path);
     }
-    match archive.args(&objects).status() {
+    add_args(&mut archive, &objects);
+    match archive.status() {
         Ok(status) if status.success() => {}
-        Ok(status) => fail(&format!("the archiver {:?} ({}) failed ({})", ar, ar_source, status)),
-        Err(e) => fail(&format!(
-            "could not run the archiver {:?} ({}): {}. {}, or name an archiver with AR (or AR_<target>, HOST_AR).",
-            ar, ar_source, e, hints[2]
-        )),
+        Ok(status) => fail(&[
+            "the archiver ",
+            &quoted(&ar),
+            " (",
+            &ar_source,
+            ") failed (",
+            &display(&status),
+            ")",
+        ]),
+        Err(e) => fail(&[
+            "could not run the archiver ",
+            &quoted(&ar),
+            " (",
+            &ar_source,
+            "): ",
+            &display(&e),
+            ". ",
+            hints[2],
+            ", or name an archiver with AR (or AR_<target>, HOST_AR).",
+        ]),
     }
 
-    println!("cargo:rustc-link-search=native={}", out_dir.to_string_lossy());
-    println!("cargo:rustc-link-lib=static=glossmark_engine");
+    let mut search = String::from("native=");
+    search.push_str(&text(&out_dir));
+    cargo("rustc-link-search", &search);
+    cargo("rustc-link-lib", "static=glossmark_engine");
     // The C++ runtime, unless CXXSTDLIB names another (as `rustc-link-lib`
     // takes it: `static=stdc++` links it statically) or, empty, none. MSVC's
     // objects name their runtime themselves. On windows-gnu a shared
@@ -228,14 +290,16 @@ fn main() {
     // statically itself).
     let (stdlib, _) = lookup("CXXSTDLIB", &target);
     let runtime = match &stdlib {
-        Some(stdlib) => stdlib.to_str().unwrap_or(""),
-        None if msvc => "",
-        None if os == "windows" => "static=stdc++",
-        None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => "dylib=c++",
-        None => "dylib=stdc++",
+        Some(stdlib) => stdlib.to_str(),
+        None if msvc => None,
+        None if os == "windows" => Some("static=stdc++"),
+        None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => Some("dylib=c++"),
+        None => Some("dylib=stdc++"),
     };
-    if !runtime.is_empty() {
-        println!("cargo:rustc-link-lib={}", runtime);
+    if let Some(runtime) = runtime {
+        if !runtime.is_empty() {
+            cargo("rustc-link-lib", runtime);
+        }
     }
 }
 
@@ -268,22 +332,34 @@ fn join(dir: &OsString, name: &str) -> OsString {
 /// names were tried) for error messages, and asks cargo to rerun the script
 /// when any of the names read changes.
 fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
-    let names = [
-        format!("{}_{}", name, target),
-        format!("{}_{}", name, underscored(target)),
-        format!("HOST_{}", name),
-        name.to_string(),
-    ];
-    let mut tried = String::new();
-    for name in &names {
-        println!("cargo:rerun-if-env-changed={}", name);
-        if let Some(value) = var(name) {
-            return (Some(value), format!("from {}", name));
+    let mut tried = String::from("the default, since none of");
+    // The four names in the order above.
+    let mut kind = 0;
+    while kind < 4 {
+        let mut key = String::new();
+        if kind == 2 {
+            key.push_str("HOST_");
+        }
+        key.push_str(name);
+        if kind == 0 {
+            key.push('_');
+            key.push_str(target);
+        } else if kind == 1 {
+            key.push('_');
+            underscore_onto(target, &mut key);
+        }
+        cargo("rerun-if-env-changed", &key);
+        if let Some(value) = var(&key) {
+            let mut source = String::from("from ");
+            source.push_str(&key);
+            return (Some(value), source);
         }
         tried.push(' ');
-        tried.push_str(name);
+        tried.push_str(&key);
+        kind += 1;
     }
-    (None, format!("the default, since none of{} is set", tried))
+    tried.push_str(" is set");
+    (None, tried)
 }
 
 /// The tool that `name` (CXX or AR) names, or `default`.
@@ -300,8 +376,8 @@ fn tool_from_env(name: &str, target: &str, default: &str) -> (OsString, String) 
 /// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
 fn words_of(tool: &OsString) -> Vec<OsString> {
     let mut words = Vec::new();
-    if !Path::new(tool).exists() {
-        push_words(&tool.to_string_lossy(), &mut words);
+    if std::fs::metadata(tool).is_err() {
+        push_words(&text(tool), &mut words);
     }
     if words.is_empty() {
         words.push(tool.clone());
@@ -311,63 +387,62 @@ fn words_of(tool: &OsString) -> Vec<OsString> {
 
 /// A command that runs `words`, through `wrapper` if there is one.
 fn command(wrapper: &Option<OsString>, words: &[OsString]) -> Command {
-    let mut command;
-    match wrapper {
-        Some(wrapper) => {
-            command = Command::new(wrapper);
-            command.args(words);
-        }
-        None => {
-            command = Command::new(&words[0]);
-            command.args(&words[1..words.len()]);
-        }
-    }
+    let (program, rest) = match wrapper {
+        Some(wrapper) => (wrapper, words),
+        None => (&words[0], &words[1..words.len()]),
+    };
+    let mut command = Command::new(program);
+    add_args(&mut command, rest);
     command
 }
 
-fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
-    let mut flags: Vec<OsString> = Vec::new();
-    for flag in if cl { CL_FLAGS } else { GNU_FLAGS } {
-        flags.push(flag.into());
+/// Adds owned arguments to a command. `Command::arg` is compiled for two
+/// types only: `&OsString` for these, `&str` for literal flags (a temporary
+/// `OsString` for each literal would cost more to compile than the second
+/// instantiation).
+fn add_args(command: &mut Command, args: &[OsString]) {
+    for arg in args {
+        let _ = command.arg(arg);
     }
-    let level = match string_var("OPT_LEVEL").as_str() {
-        "" | "0" => UNOPTIMISED_LEVEL.to_string(),
-        level => level.to_string(),
+}
+
+fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<OsString> {
+    let family = cl as usize;
+    let mut flags: Vec<OsString> = Vec::new();
+    for flag in FAMILY_FLAGS[family] {
+        add(&mut flags, flag, "");
+    }
+    let opt_level = string_var("OPT_LEVEL");
+    let level = if opt_level.is_empty() || opt_level == "0" {
+        UNOPTIMISED_LEVEL
+    } else {
+        &opt_level
     };
-    // Cargo only says whether the profile wants debug info, not how much.
-    let debug = !matches!(string_var("DEBUG").as_str(), "" | "false" | "0" | "none");
     if cl {
         // The C runtime the Rust target links: the DLL one unless
-        // `crt-static`. Debug info goes into each object, so that no PDB
-        // file is shared.
+        // `crt-static`.
         let features = string_var("CARGO_CFG_TARGET_FEATURE");
-        flags.push(
+        add(
+            &mut flags,
             if contains(features.as_bytes(), b"crt-static") {
                 "/MT"
             } else {
                 "/MD"
-            }
-            .into(),
+            },
+            "",
         );
-        flags.push(
-            match level.as_str() {
-                "0" => "/Od",
-                "1" | "s" | "z" => "/O1",
-                _ => "/O2",
-            }
-            .into(),
-        );
-        if debug {
-            flags.push("/Z7".into());
-        }
+        let cl_level = match level.as_bytes() {
+            b"0" => "/Od",
+            b"1" | b"s" | b"z" => "/O1",
+            _ => "/O2",
+        };
+        add(&mut flags, cl_level, "");
     } else {
-        flags.push(format!("-O{}", level).into());
-        // Line tables and function names are what a backtrace through the
-        // engine needs and cost far less to compile than full info;
-        // `CXXFLAGS=-g` comes later on the command line and asks for all.
-        if debug {
-            flags.push("-g1".into());
-        }
+        add(&mut flags, "-O", level);
+    }
+    // Cargo only says whether the profile wants debug info, not how much.
+    if !matches!(string_var("DEBUG").as_bytes(), b"" | b"false" | b"0" | b"none") {
+        add(&mut flags, DEBUG_INFO[family], "");
     }
     // The machine the proc-macro runs on, which need not be the compiler's
     // default: a 32-bit toolchain on a 64-bit system, an x86_64 one under
@@ -375,25 +450,36 @@ fn compile_flags(root: &OsString, target: &str, cl: bool, clang: bool) -> Vec<Os
     // not Rust's RISC-V names, which carry extension letters), GCC `-m32` or
     // `-m64` on x86.
     let arch = string_var("CARGO_CFG_TARGET_ARCH");
-    if string_var("CARGO_CFG_TARGET_VENDOR") == "apple" && !cl {
-        flags.push("-arch".into());
-        flags.push(if arch == "aarch64" { "arm64" } else { &arch }.into());
+    if !cl && string_var("CARGO_CFG_TARGET_VENDOR") == "apple" {
+        add(&mut flags, "-arch", "");
+        add(&mut flags, if arch == "aarch64" { "arm64" } else { &arch }, "");
     } else if clang && !contains(target.as_bytes(), b"riscv") {
-        let mut flag = OsString::from("--target=");
-        flag.push(target);
-        flags.push(flag);
-    } else if arch == "x86" && !cl {
-        flags.push("-m32".into());
-    } else if arch == "x86_64" && !cl {
-        flags.push("-m64".into());
+        add(&mut flags, "--target=", target);
+    } else if !cl && arch == "x86" {
+        add(&mut flags, "-m32", "");
+    } else if !cl && arch == "x86_64" {
+        add(&mut flags, "-m64", "");
     }
-    for dir in ["engine/include", "engine/src"] {
-        flags.push(if cl { "/I" } else { "-I" }.into());
+    for dir in INCLUDE_DIRS {
+        add(&mut flags, INCLUDE[family], "");
         flags.push(join(root, dir));
     }
-    let (extra, _) = lookup("CXXFLAGS", target);
-    push_words(&extra.unwrap_or_default().to_string_lossy(), &mut flags);
+    if let (Some(extra), _) = lookup("CXXFLAGS", target) {
+        push_words(&text(&extra), &mut flags);
+    }
     flags
+}
+
+/// Appends `first` and `rest` as one argument.
+fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
+    let mut arg = OsString::from(first);
+    arg.push(rest);
+    args.push(arg);
+}
+
+/// `value` as text, with anything that is not UTF-8 replaced.
+fn text(value: &OsString) -> String {
+    value.to_string_lossy().into_owned()
 }
 
 /// Appends the white-space separated words of `text`. Split by hand: the
@@ -435,16 +521,37 @@ fn supports_cxx17(mut command: Command, cl: bool, out_dir: &OsString) -> bool {
     let status = command
         .arg(standard)
         .arg(syntax_only)
-        .arg(probe)
+        .arg(&probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null())
         .status();
     matches!(status, Ok(status) if status.success())
 }
 
-fn fail(message: &str) -> ! {
+/// Prints `cargo:KEY=VALUE`, an instruction to cargo.
+fn cargo(key: &str, value: &str) {
+    println!("cargo:{}={}", key, value);
+}
+
+/// Stops the build with the message that `parts` make.
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::new();
+    for part in parts {
+        message.push_str(part);
+    }
     eprintln!("error: {}", message);
     exit(1);
+}
+
+/// A tool's name as the messages show it: quoted and escaped, as `{:?}`
+/// writes it.
+fn quoted(name: &OsString) -> String {
+    format!("{:?}", *name)
+}
+
+/// An error or an exit status as text.
+fn display(value: &dyn std::fmt::Display) -> String {
+    format!("{}", value)
 }
 
 /// Whether `needle` occurs in `haystack` (a plain loop, which compiles to
@@ -460,13 +567,17 @@ fn contains(haystack: &[u8], needle: &[u8]) -> bool {
     false
 }
 
-/// Whether `name` is a compiler cache that also caches rustc (sccache and
-/// the like), or with `any`, any compiler wrapper (ccache, distcc...).
-fn is_wrapper(name: &[u8], any: bool) -> bool {
-    contains(name, b"sccache")
-        || contains(name, b"cachepot")
-        || contains(name, b"buildcache")
-        || (any && (contains(name, b"ccache") || contains(name, b"distcc") || contains(name, b"icecc")))
+/// Whether `name` holds one of the first `count` names in `WRAPPERS`.
+fn is_wrapper(name: &OsString, count: usize) -> bool {
+    let name = text(name);
+    let mut index = 0;
+    while index < count {
+        if contains(name.as_bytes(), WRAPPERS[index].as_bytes()) {
+            return true;
+        }
+        index += 1;
+    }
+    false
 }
 
 /// Whether `text` ends with `end`.
@@ -474,11 +585,9 @@ fn ends_with(text: &[u8], end: &[u8]) -> bool {
     text.len() >= end.len() && contains(&text[text.len() - end.len()..text.len()], end)
 }
 
-/// `target` with each `-` written `_`.
-fn underscored(target: &str) -> String {
-    let mut out = String::new();
+/// Appends `target` to `out` with each `-` written `_`.
+fn underscore_onto(target: &str, out: &mut String) {
     for ch in target.chars() {
         out.push(if ch == '-' { '_' } else { ch });
     }
-    out
 }
