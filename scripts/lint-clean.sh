@@ -2,8 +2,9 @@
 # Builds and tests tests/crates/lint, which derives `Display` on every shape
 # of type, with warnings as errors and the allow-by-default lints that a
 # careful user turns on, then runs clippy on it with the pedantic group. The
-# generated code must not add a single warning. Without clippy the check
-# fails: a check that did not run must not pass.
+# generated code must not add a single warning. Last, clippy on the crate's
+# own code, tests and example. Without clippy the check fails: a check that
+# did not run must not pass.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 crate="$repo/tests/crates/lint"
@@ -28,6 +29,12 @@ echo "lint-clean: cargo clippy -- -W clippy::pedantic -D warnings"
 if ! cargo clippy --quiet --all-targets --manifest-path "$crate/Cargo.toml" --target-dir "$target_root/clippy" \
   -- -W clippy::pedantic -D warnings; then
   echo "lint-clean: FAILED: clippy reported warnings"
+  exit 1
+fi
+echo "lint-clean: cargo clippy --all-targets -- -D warnings, on the crate itself"
+if ! cargo clippy --quiet --all-targets --manifest-path "$repo/Cargo.toml" --target-dir "$target_root/crate" \
+  -- -D warnings; then
+  echo "lint-clean: FAILED: clippy reported warnings in the crate, its tests or its example"
   exit 1
 fi
 echo "lint-clean: ok: no warnings from rustc or clippy"

@@ -1,6 +1,15 @@
 //! Definitions whose types and expressions the derive only needs to skip:
 //! it must find where each ends, however they are written or nested.
 #![recursion_limit = "512"]
+// The definitions are written the way that makes skipping them hard, not the
+// way clippy would have them: deep nesting, redundant parentheses, closures
+// and comparisons where a type's end is easy to misread.
+#![allow(
+    clippy::absurd_extreme_comparisons,
+    clippy::double_parens,
+    clippy::redundant_closure,
+    clippy::type_complexity
+)]
 
 use glossmark::Display;
 
