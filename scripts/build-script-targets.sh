@@ -29,18 +29,38 @@ fail() {
 
 clang_major="$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)"
 clang_cl="${GLOSSMARK_CLANG_CL:-clang-cl-${clang_major:-none}}"
-missing=()
-for tool in cargo rustc "$old_rustc" clang clang++ "$clang_cl" llvm-lib llvm-readobj g++ ar readelf \
-  "$mingw-g++-posix" "$mingw-gcc-posix" "$mingw-ar" "$mingw-objdump" wine apt-get dpkg; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+check=build-script-targets
+# shellcheck source=scripts/check-helpers.sh
+source "$repo/scripts/check-helpers.sh"
+for tool in cargo rustc; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" "cargo rustc"
 done
-if [ "${#missing[@]}" -gt 0 ]; then
-  fail "missing ${missing[*]} (on Debian: apt-get install clang llvm g++-multilib g++-mingw-w64-x86-64-posix" \
-    "gcc-mingw-w64-x86-64-posix wine wine64 rustc libstd-rust-dev-windows)"
+if ! command -v "$old_rustc" >/dev/null 2>&1; then
+  lack "Debian's rustc ($old_rustc)" rustc
+elif ! ls "$("$old_rustc" --print target-libdir --target x86_64-pc-windows-gnu)"/libstd-*.rlib >/dev/null 2>&1; then
+  lack "$old_rustc's standard library for x86_64-pc-windows-gnu" libstd-rust-dev-windows
 fi
-if ! ls "$("$old_rustc" --print target-libdir --target x86_64-pc-windows-gnu)"/libstd-*.rlib >/dev/null 2>&1; then
-  fail "$old_rustc has no standard library for x86_64-pc-windows-gnu (on Debian: apt-get install libstd-rust-dev-windows)"
-fi
+for tool in clang clang++ "$clang_cl"; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" clang
+done
+for tool in llvm-lib llvm-readobj; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" llvm
+done
+for tool in g++ ar readelf; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" "g++ binutils"
+done
+echo 'int main() {}' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1 ||
+  lack "a g++ that builds and links with -m32" g++-multilib
+command -v "$mingw-g++-posix" >/dev/null 2>&1 || lack "$mingw-g++-posix" g++-mingw-w64-x86-64-posix
+command -v "$mingw-gcc-posix" >/dev/null 2>&1 || lack "$mingw-gcc-posix" gcc-mingw-w64-x86-64-posix
+for tool in "$mingw-ar" "$mingw-objdump"; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" binutils-mingw-w64-x86-64
+done
+command -v wine >/dev/null 2>&1 || lack "wine" "wine wine64"
+for tool in apt-get dpkg; do
+  command -v "$tool" >/dev/null 2>&1 || lack "$tool" apt
+done
+fail_if_missing
 
 rm -rf "$work/out" "$work/dll"
 mkdir -p "$work/out" "$work/dll"
