@@ -49,11 +49,12 @@ build_gtest() {
   logged "$dir/gtest.log" cmake --install "$dir/gtest-build"
 }
 
-# Builds the engine and its tests for one platform and runs them with CTest:
-#   build_and_test NAME CMAKE_ARGUMENTS...
+# Builds the engine and its tests for one platform and runs them with CTest,
+# a second time for those that failed when RUNS is 2:
+#   build_and_test NAME RUNS CMAKE_ARGUMENTS...
 build_and_test() {
-  local dir="$target_root/$1"
-  shift
+  local dir="$target_root/$1" runs="$2"
+  shift 2
   # Everything but the benchmarks, which need a Google Benchmark built for
   # the platform and test nothing. The default target builds in parallel,
   # where a list of targets would build one after another. No build type:
@@ -61,9 +62,38 @@ build_and_test() {
   logged "$dir/configure.log" cmake -S "$repo" -B "$dir/engine" -DCMAKE_BUILD_TYPE= \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGTest_DIR="$dir/gtest/lib/cmake/GTest" "$@"
   logged "$dir/build.log" cmake --build "$dir/engine" -j "$jobs"
-  logged "$dir/ctest.log" ctest --test-dir "$dir/engine" --output-on-failure \
-    --no-tests=error --timeout 300 -j "$jobs"
-  grep 'tests passed' "$dir/ctest.log"
+  local ctest=(ctest --test-dir "$dir/engine" --output-on-failure --no-tests=error --timeout 300)
+  if [ "$runs" = 2 ]; then
+    run_tests_with_one_retry "$dir" "${ctest[@]}"
+  else
+    logged "$dir/ctest.log" "${ctest[@]}" -j "$jobs"
+    grep 'tests passed' "$dir/ctest.log"
+  fi
+}
+
+# Runs CTest, then once more the tests that failed, if any:
+#   run_tests_with_one_retry DIR CTEST_COMMAND...
+# Wine, not the engine, now and then fails to start a program when many
+# start at once: it exits with status 1 at once, having printed nothing.
+# The engine's output does not depend on timing (the same tests pass
+# natively and in the 32-bit build, with no second run), so a test that
+# fails twice fails the check, and one that passes only the second time is
+# named in the log of the check.
+run_tests_with_one_retry() {
+  local dir="$1"
+  shift
+  if "$@" -j "$jobs" >"$dir/ctest.log" 2>&1; then
+    grep 'tests passed' "$dir/ctest.log"
+    return 0
+  fi
+  local failed
+  failed="$(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (.*)$/\1/p' "$dir/ctest.log")"
+  cat "$dir/ctest.log"
+  echo "$check: under wine, these failed; running them once more, one at a time:"
+  echo "  ${failed//$'\n'/$'\n'  }"
+  logged "$dir/ctest-rerun.log" "$@" --rerun-failed
+  grep 'tests passed' "$dir/ctest-rerun.log"
+  echo "$check: WARNING: passed only on a second run under wine:" "${failed//$'\n'/ }"
 }
 
 # Wine gets a prefix of its own, set up before the first Windows program
@@ -107,12 +137,12 @@ echo "cross-engine: wine's prefix and GoogleTest for both platforms are ready ($
 
 start=$SECONDS
 echo "cross-engine: x86_64-w64-mingw32, run under wine"
-build_and_test mingw "${mingw[@]}"
+build_and_test mingw 2 "${mingw[@]}"
 echo "cross-engine: x86_64-w64-mingw32: ok ($((SECONDS - start))s)"
 
 start=$SECONDS
 echo "cross-engine: -m32"
-build_and_test m32 "${m32[@]}"
+build_and_test m32 1 "${m32[@]}"
 # The tests ran as 32-bit programs, not as 64-bit ones that ignored a flag:
 # byte 4 of an ELF file is its class, 1 for 32-bit.
 class="$(od -An -tu1 -j4 -N1 "$target_root/m32/engine/engine_tests" | tr -d ' ')"
