@@ -46,7 +46,8 @@ fn discriminants_with_commas_and_angle_brackets_inside() {
 }
 
 // After `if`, `match` or `else if` an operand starts, so a `<` there opens a
-// qualified path whose commas are inside it; after a value it compares.
+// qualified path whose commas are inside it, and a `<<` opens two; after a
+// value it compares.
 #[test]
 fn discriminants_with_qualified_paths_after_keywords() {
     const LIMIT: isize = 5;
@@ -75,6 +76,14 @@ fn discriminants_with_qualified_paths_after_keywords() {
         } else {
             7
         },
+        /// doubly qualified
+        DoublyQualified = <<Pair<u8, u16> as Choose<u8>>::Out as Discriminant>::VALUE + 3,
+        /// doubly qualified after if
+        DoublyAfterIf = if <<Pair<u8, u16> as Choose<u8>>::Out as Discriminant>::VALUE > 0 {
+            11
+        } else {
+            12
+        },
     }
     assert_eq!(
         [
@@ -82,9 +91,12 @@ fn discriminants_with_qualified_paths_after_keywords() {
             AfterKeywords::AfterIf as isize,
             AfterKeywords::AfterMatch as isize,
             AfterKeywords::AfterElseIf as isize,
+            AfterKeywords::DoublyQualified as isize,
+            AfterKeywords::DoublyAfterIf as isize,
         ],
-        [9, 1, 3, 6]
+        [9, 1, 3, 6, 10, 11]
     );
+    assert_eq!(AfterKeywords::DoublyQualified.to_string(), "doubly qualified");
     assert_eq!(AfterKeywords::Compared.to_string(), "compared");
     assert_eq!(AfterKeywords::AfterIf.to_string(), "after if");
     assert_eq!(AfterKeywords::AfterMatch.to_string(), "after match");

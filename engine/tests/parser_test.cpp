@@ -361,6 +361,15 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        "< P < u8 , u16 >>:: C { _ => 3 } ; C = if a { 4 } else if < P < u8 , "
        "u16 > as Tr >:: C >= 1 { 5 } else { 6 } ; D = 1 as < P < u8 , u16 > "
        "as Tr >:: T"},
+      // Where an operand starts, `<<` opens two qualified paths; after an
+      // operand it shifts, and after a postfix `?` an operand has ended.
+      {"enum E { A = <<P<u8, u16> as Tr>::X as Tr>::C, B = if <<P<u8, u16> "
+       "as Tr>::X as Tr>::C > 0 { 1 } else { 2 }, C = 1 + f::<<P<u8, u16> as "
+       "Tr>::X>(), D = a << b, F = x? < y, G = x? << y, H = 1 }",
+       "A = << P < u8 , u16 > as Tr >:: X as Tr >:: C ; B = if << P < u8 , "
+       "u16 > as Tr >:: X as Tr >:: C > 0 { 1 } else { 2 } ; C = 1 + f ::<< "
+       "P < u8 , u16 > as Tr >:: X > () ; D = a << b ; F = x ? < y ; G = x ? "
+       "<< y ; H = 1"},
       {"enum E { A = true < b, B = c > d, C = self < e, D = r#if < f, G = 2 "
        ">= 1, H = g >>= h }",
        "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "

@@ -41,20 +41,23 @@ bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
                          uint32_t prev, bool in_cast_type) const {
   if (kind == RunKind::kType || depth > 0) return true;
   uint32_t lt = c.peek();
-  // `<<`, `<=`, `<-` are operators, but in the type of a cast rustc reads
-  // `<<` as generic arguments: `x as Id<<T as Tr>::X, u8>`.
-  if (in_.is_joint(lt) && ((c.at_punct('<', 1) && !in_cast_type) ||
-                           c.at_punct('=', 1) || c.at_punct('-', 1))) {
+  // `<=` and `<-` are operators wherever they stand.
+  if (in_.is_joint(lt) && (c.at_punct('=', 1) || c.at_punct('-', 1))) {
     return false;
   }
+  // Where an operand starts, `<` opens a qualified path, and `<<` opens two:
+  // `<<T as Tr>::X as Tr>::C`. After an operand, `<<` shifts, except in the
+  // type of a cast, which rustc reads as generic arguments:
+  // `x as Id<<T as Tr>::X, u8>`.
   if (prev == kNoToken || in_.is_punct(prev, ':')) return true;
   // An operand starts after a keyword such as `if` or `as`, not after a
   // name: `if <T as Tr>::C > 0`, but `a < b`. A name in the type of a cast
   // takes generic arguments: `x as Id<u8, u16>`.
   if (in_.is_ident(prev)) return in_cast_type || keyword_before_operand(prev);
   // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
-  // the `<` belongs to that operator.
-  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev);
+  // the `<` belongs to that operator, and a postfix `?` ends an operand.
+  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev) &&
+         !in_.is_punct(prev, '?');
 }
 
 namespace {
