@@ -138,7 +138,8 @@ fn main() {
         }
     }
     cargo("rerun-if-env-changed", "RUSTC_WRAPPER");
-    let compiler = text(&words[wrapped as usize]);
+    // Windows' file names ignore case: `CL.EXE` is cl.exe.
+    let compiler = text(&words[wrapped as usize]).to_ascii_lowercase();
     let compiler = compiler.as_bytes();
     let cl = ends_with(compiler, b"cl") || ends_with(compiler, b"cl.exe") || contains(compiler, b"clang-cl");
     let clang = contains(compiler, b"clang");
@@ -569,7 +570,7 @@ fn contains(haystack: &[u8], needle: &[u8]) -> bool {
 
 /// Whether `name` holds one of the first `count` names in `WRAPPERS`.
 fn is_wrapper(name: &OsString, count: usize) -> bool {
-    let name = text(name);
+    let name = text(name).to_ascii_lowercase();
     let mut index = 0;
     while index < count {
         if contains(name.as_bytes(), WRAPPERS[index].as_bytes()) {

@@ -156,6 +156,8 @@ exit 1
 #[cfg(unix)]
 const LOGGING_TOOL_NAMES: &[&str] = &[
     "cl",
+    "CL.EXE",
+    "SCCACHE.EXE",
     "clang-cl-14",
     "clang++",
     "g++-12",
@@ -196,6 +198,14 @@ const COMMAND_CASES: &[CommandCase] = &[
             "*.cpp",
         ],
         not: &["-std=c++17", "-fPIC", "-c", "-o", "--", "-m64", "-m32"],
+    },
+    // Windows' file names ignore case.
+    CommandCase {
+        name: "upper-case",
+        vars: &[("CXX", "SCCACHE.EXE CL.EXE")],
+        program: "SCCACHE.EXE",
+        in_order: &["CL.EXE", "/std:c++17", "/MD", "/c", "/Fo*", "*.cpp"],
+        not: &["-std=c++17", "-fPIC", "-o"],
     },
     // clang-cl ends the options before the source, and is told the host.
     CommandCase {
