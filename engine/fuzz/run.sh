@@ -48,23 +48,47 @@ seeds_for() {
   esac
 }
 
+# Runs one target for the time given, leaving its log and its exit status
+# in the build directory:
+#   fuzz_one TARGET
+fuzz_one() {
+  local target="$1" status=0
+  local work="$build/corpus/$target" artifacts="$build/artifacts/$target"
+  mkdir -p "$work" "$artifacts"
+  # shellcheck disable=SC2046
+  "$build/engine/fuzz/${target}_fuzzer" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$work" $(seeds_for "$target") \
+    >"$build/logs/$target.log" 2>&1 || status=$?
+  echo "$status" >"$build/logs/$target.status"
+}
+
+# The targets run side by side, as many at a time as there are cores: each
+# is one process, and each gets the whole time whatever the others do.
+mkdir -p "$build/logs"
+running=0
+for target in $targets; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  rm -f "$build/logs/$target.status"
+  echo "== fuzzing $target for ${seconds}s"
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait
+
 failed=()
 summary=()
 for target in $targets; do
-  work="$build/corpus/$target"
-  artifacts="$build/artifacts/$target"
   log="$build/logs/$target.log"
-  mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-  echo "== fuzzing $target for ${seconds}s"
-  # shellcheck disable=SC2046
-  if "$build/engine/fuzz/${target}_fuzzer" -max_len=4096 -timeout=10 \
-    -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$work" $(seeds_for "$target") \
-    >"$log" 2>&1; then
+  if [ "$(cat "$build/logs/$target.status" 2>/dev/null)" = 0 ]; then
     status=ok
   else
     status=FAILED
     failed+=("$target")
+    echo "== $target failed; the end of its log ($log):" >&2
     tail -n 60 "$log" >&2
   fi
   # The last status line holds the run's totals: "#N ... cov: C ft: F ...
