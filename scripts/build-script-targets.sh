@@ -244,14 +244,27 @@ unset WINEPATH
 if [ ! -d "$WINEPREFIX" ]; then
   wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a wine prefix in $WINEPREFIX"
 fi
+# Prints what the loader says about the DLL in directory $1, and fails as
+# it does. The loader always says something; wine, which now and then fails
+# to start a program at all, gets one more try when it has not.
 load() {
-  (cd "$work/dll/$1" && wine "$work/dll/loader.exe" glossmark.dll 2>/dev/null | tr -d '\r')
+  local said status
+  for _ in 1 2; do
+    status=0
+    said="$(cd "$work/dll/$1" && wine "$work/dll/loader.exe" glossmark.dll 2>/dev/null | tr -d '\r')" ||
+      status=$?
+    [ -n "$said" ] && break
+  done
+  echo "$said"
+  return "$status"
 }
 if ! loaded="$(load static)"; then
   fail "windows-gnu: the proc-macro DLL does not load without MinGW on the path: $loaded (imports: $imports)"
 fi
-if shared="$(load shared)"; then
-  fail "windows-gnu: the DLL linked against the shared C++ runtime loads too, so the check shows nothing: $shared"
+# The control fails for the reason it exists: a DLL it depends on is not
+# found (ERROR_MOD_NOT_FOUND).
+if shared="$(load shared)" || [[ "$shared" != *"error 126"* ]]; then
+  fail "windows-gnu: the DLL linked against the shared C++ runtime does not fail to load with error 126, so the check shows nothing: $shared"
 fi
 echo "build-script-targets: windows-gnu: $loaded (imports: $imports); with the shared runtime: $shared"
 echo "build-script-targets: ok"
