@@ -440,17 +440,23 @@ Decoded decode_utf8(Str text, uint32_t pos) {
   return out;
 }
 
-void append_utf8(Text& out, uint32_t cp) {
+uint32_t encode_utf8(uint32_t cp, char* out) {
   if (cp < 0x80) {
-    out.push(static_cast<char>(cp));
-    return;
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
   uint32_t length = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
   static constexpr uint32_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  out.push(static_cast<char>(kLead[length] | (cp >> (6 * (length - 1)))));
-  for (uint32_t k = length - 1; k > 0; --k) {
-    out.push(static_cast<char>(0x80 | ((cp >> (6 * (k - 1))) & 0x3F)));
+  out[0] = static_cast<char>(kLead[length] | (cp >> (6 * (length - 1))));
+  for (uint32_t k = 1; k < length; ++k) {
+    out[k] = static_cast<char>(0x80 | ((cp >> (6 * (length - 1 - k))) & 0x3F));
   }
+  return length;
+}
+
+void append_utf8(Text& out, uint32_t cp) {
+  char bytes[4];
+  out.append(Str(bytes, encode_utf8(cp, bytes)));
 }
 
 }  // namespace glossmark::syntax

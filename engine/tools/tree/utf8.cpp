@@ -3,22 +3,8 @@
 namespace glossmark::tree {
 
 void append_utf8(std::string& out, std::uint32_t cp) {
-  auto byte = [](std::uint32_t v) { return static_cast<char>(v); };
-  if (cp < 0x80) {
-    out += byte(cp);
-  } else if (cp < 0x800) {
-    out += byte(0xC0 | (cp >> 6));
-    out += byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += byte(0xE0 | (cp >> 12));
-    out += byte(0x80 | ((cp >> 6) & 0x3F));
-    out += byte(0x80 | (cp & 0x3F));
-  } else {
-    out += byte(0xF0 | (cp >> 18));
-    out += byte(0x80 | ((cp >> 12) & 0x3F));
-    out += byte(0x80 | ((cp >> 6) & 0x3F));
-    out += byte(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, syntax::encode_utf8(cp, bytes));
 }
 
 std::optional<std::uint32_t> hex_digit_value(char32_t c) {

@@ -28,7 +28,8 @@ inline Decoded decode_utf8(std::string_view text, std::size_t pos) {
       0);
 }
 
-// Appends `cp` (a Unicode scalar value) encoded as UTF-8.
+// Appends `cp` (a Unicode scalar value) encoded as UTF-8, by the engine's
+// encoder.
 void append_utf8(std::string& out, std::uint32_t cp);
 
 // The value of an ASCII hex digit, or nothing.
