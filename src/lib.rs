@@ -80,6 +80,34 @@ mod bridge {
     #[allow(unused_qualifications)]
     const _RECORD_SIZE_IS_20: [(); 20] = [(); std::mem::size_of::<RawToken>()];
 
+    // The engine pins the same offsets with a static_assert: the two bytes,
+    // the u16, then four u32s. A probe with a distinct value in every field
+    // is read back at those offsets while the crate compiles.
+    const _RECORD_FIELDS_AT_THEIR_OFFSETS: () = {
+        let probe = RawToken {
+            kind: 1,
+            detail: 2,
+            reserved: 3,
+            span: 4,
+            text_offset: 5,
+            text_len: 6,
+            group_len: 7,
+        };
+        let base = &probe as *const RawToken as *const u8;
+        // SAFETY: evaluated by the compiler, never at run time; every read
+        // is of an initialised, aligned field inside `probe`, and a
+        // misplaced field fails the build.
+        unsafe {
+            assert!(*base == 1 && *base.add(1) == 2);
+            assert!(*(base.add(2) as *const u16) == 3);
+            let mut k = 1;
+            while k < 5 {
+                assert!(*(base.add(4 * k) as *const u32) == k as u32 + 3);
+                k += 1;
+            }
+        }
+    };
+
     #[repr(C)]
     struct RawResult {
         status: u32,

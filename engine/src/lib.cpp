@@ -8,6 +8,16 @@
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
 
+// The bridge reads a record's fields at these offsets; it checks the same.
+static_assert(offsetof(glossmark_token, kind) == 0 &&
+                  offsetof(glossmark_token, detail) == 1 &&
+                  offsetof(glossmark_token, reserved) == 2 &&
+                  offsetof(glossmark_token, span) == 4 &&
+                  offsetof(glossmark_token, text_offset) == 8 &&
+                  offsetof(glossmark_token, text_len) == 12 &&
+                  offsetof(glossmark_token, group_len) == 16,
+              "the bridge expects a record's fields at these offsets");
+
 // The bridge expects each field of the result one word (a pointer's size,
 // which size_t shares) after the one before; it checks the same.
 static_assert(offsetof(glossmark_result, status) == 0 &&
