@@ -17,8 +17,8 @@ struct Decoded {
 Decoded decode_utf8(Str text, uint32_t pos);
 
 // Writes `cp` (a Unicode scalar value) as UTF-8 to `out`, which has room
-// for four bytes, and returns how many it wrote. The engine, its tools and
-// its fuzzers all write UTF-8 with this one.
+// for four bytes, and returns how many it wrote. The engine and its tools
+// both write UTF-8 with this one.
 uint32_t encode_utf8(uint32_t cp, char* out);
 
 // Appends `cp` (a Unicode scalar value) encoded as UTF-8.
