@@ -295,6 +295,9 @@ fn main() {
         None if msvc => None,
         None if os == "windows" => Some("static=stdc++"),
         None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => Some("dylib=c++"),
+        // Android's C++ runtime (on a host such as Termux) is LLVM's, as a
+        // shared library under that name.
+        None if os == "android" => Some("dylib=c++_shared"),
         None => Some("dylib=stdc++"),
     };
     if let Some(runtime) = runtime {

@@ -188,6 +188,18 @@ done
 expect_link_lines i686-c++ "static=glossmark_engine dylib=stdc++ "
 expect_link_lines i686-clang++ "static=glossmark_engine "
 
+# An Android host (Termux) links LLVM's shared C++ runtime. There is no
+# Android sysroot here, so clang compiles for the Android target with the
+# host's headers: this shows the build script's choices, not a real build.
+libstdcxx="$(find /usr/include/c++ -mindepth 1 -maxdepth 1 -name '[0-9]*' | sort -V | tail -n 1)"
+[ -n "$libstdcxx" ] || fail "android: no libstdc++ headers under /usr/include/c++"
+host_headers="-isystem $libstdcxx -isystem /usr/include/x86_64-linux-gnu/c++/${libstdcxx##*/}"
+run_build_script android x86_64-linux-android CXX=clang++ CXXFLAGS="$host_headers"
+out="$work/out/android"
+check_objects android "x86-64 ELF" 'Machine:' 'Machine: *Advanced Micro Devices X86-64' \
+  "$(readelf -h "$out/libglossmark_engine.a")"
+expect_link_lines android "static=glossmark_engine dylib=c++_shared "
+
 # The proc-macro DLL for windows-gnu, linked as cargo would link it from
 # the build script's lines, and a loader that calls LoadLibrary on it.
 # build_dll NAME OUT: links src/lib.rs with the lines in $work/out/OUT.
