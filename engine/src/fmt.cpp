@@ -65,22 +65,26 @@ bool take_field_name(Str& rest, FieldName& name) {
   return true;
 }
 
+bool is_alignment(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
+
 // Whether the placeholder whose name was just read, with `rest` after the
 // name, formats with Display: it closes at once, or its options have
-// no trait letter (`x`, `e`, `?`, ...) at its end.
+// no trait letter (`x`, `e`, `?`, ...) at its end. A fill before the
+// alignment may be `}` itself, so the closing brace is looked for after it.
 bool formats_with_display(Str rest) {
   if (rest.empty()) return false;
   if (rest.front() == '}') return true;
   if (rest.front() != ':') return false;
-  uint32_t close = rest.find('}');
+  uint32_t fill = syntax::decode_utf8(rest, 1).length;
+  bool filled =
+      fill != 0 && rest.size > 1 + fill && is_alignment(rest[1 + fill]);
+  uint32_t close = rest.find('}', filled ? 2 + fill : 1);
   if (close == Str::kNotFound) return false;
   if (close == 1) return true;
   char last = rest[close - 1];
   bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
   return last != '?' && !letter;
 }
-
-bool is_alignment(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
 
 // Whether `named` (runs of `, name = value`) already passes `name`.
 bool passes_named_argument(const syntax::TokenStream& named, Str name) {

@@ -88,6 +88,7 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("{r#}")", "{#}", ", r"},
       {R"("{self:?} {self:x} {self:#?} {Self}")", "{:?} {:x} {:#?} {}",
        ", self , self , self , Self"},
+      {R"("{self:}<5?} {self:}^x}")", "{:}<5?} {:}^x}", ", self , self"},
       // A width or precision taken from a position names that field: the
       // anonymous arguments no longer stand at the fields' positions.
       {R"("{1} {0:>1$}")", "{} {:>_1$}", ", _1 , _0 , _1 = _1"},
@@ -156,7 +157,7 @@ TEST(Shorthand, SelfWithDisplayIsAnErrorAtTheLiteral) {
   const char* const cases[] = {
       R"("{self}")",        R"("a {b} {self}")", R"("{self:>8}")",
       R"("{self:08.3}")",   R"("{self:}")",      R"(r"{self} {self:?}")",
-      R"("{self:width$}")",
+      R"("{self:width$}")", R"("{self:}<5}")",   R"("{self:}>}")",
   };
   for (const char* written : cases) {
     SCOPED_TRACE(written);
