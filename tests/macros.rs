@@ -253,8 +253,13 @@ fn positional_shorthand_in_messages_forwarded_from_outside_the_macro() {
         /// forwarded {1} then {0}
         ForwardedTuple(u8, char)
     }
+    forward_tuple! {
+        /// padded [{0:>1$}]
+        ForwardedWidth(u8, usize)
+    }
     forward_variant_message!(ForwardedVariant, "variant {0}{1}");
 
     assert_eq!(ForwardedTuple(1, 'c').to_string(), "forwarded c then 1");
+    assert_eq!(ForwardedWidth(7, 3).to_string(), "padded [  7]");
     assert_eq!(ForwardedVariant::Variant(2, 3).to_string(), "variant 23");
 }

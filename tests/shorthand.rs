@@ -86,6 +86,34 @@ fn every_occurrence_of_a_name_is_its_own_argument() {
 }
 
 #[test]
+fn widths_and_precisions_from_positions_read_those_fields() {
+    /// [{1}] [{0:>1$}] [{0:01$}] [{2:.1$}] [{2:>0$.1$}]
+    #[derive(Display)]
+    struct Tuple(usize, usize, f64);
+
+    #[derive(Display)]
+    enum Variants {
+        /// [{1:x<0$}]
+        Fill(usize, char),
+        #[glossmark("[{0:-^2$}|{1:2$}]")]
+        Twice(&'static str, u8, usize),
+    }
+
+    /// [{a:{<4}] [{a:}>4}] [{a:}^4?}]
+    #[derive(Display)]
+    struct BraceFill {
+        a: u8,
+    }
+
+    check(&[
+        (&Tuple(3, 6, 1.23456), "[6] [     3] [000003] [1.234560] [1.234560]"),
+        (&Variants::Fill(4, 'q'), "[qxxx]"),
+        (&Variants::Twice("ab", 7, 6), "[--ab--|     7]"),
+        (&BraceFill { a: 1 }, "[1{{{] [}}}1] [}1}}]"),
+    ]);
+}
+
+#[test]
 fn positions_reach_every_field_of_a_long_tuple() {
     /// {11}{10}{9}{8}{7}{6}{5}{4}{3}{2}{1}{0}
     #[derive(Display)]

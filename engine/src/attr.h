@@ -26,7 +26,9 @@ struct Attributes {
 
 // A message to write: the format-string literal (its written form and
 // span) and the extra format arguments placed right after it, a run of
-// `, ident` pairs (empty when there are none). Owned by whoever emits it.
+// `, ident` pairs followed by a `, _1 = _1` for each field that a width or
+// precision takes by position (empty when there are none). Owned by
+// whoever emits it.
 struct Display {
   syntax::Text fmt;
   syntax::SpanId fmt_span = syntax::kCallSite;

@@ -65,19 +65,112 @@ bool take_field_name(Str& rest, FieldName& name) {
   return true;
 }
 
+bool is_alignment(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
+
 // Whether the placeholder whose name was just read, with `rest` after the
 // name, formats with Display: it closes at once, or its options have
-// no trait letter (`x`, `e`, `?`, ...) at its end.
+// no trait letter (`x`, `e`, `?`, ...) at its end. A fill before the
+// alignment may be `}` itself, so the closing brace is looked for after it.
 bool formats_with_display(Str rest) {
   if (rest.empty()) return false;
   if (rest.front() == '}') return true;
   if (rest.front() != ':') return false;
-  uint32_t close = rest.find('}');
+  uint32_t fill = syntax::decode_utf8(rest, 1).length;
+  bool filled =
+      fill != 0 && rest.size > 1 + fill && is_alignment(rest[1 + fill]);
+  uint32_t close = rest.find('}', filled ? 2 + fill : 1);
   if (close == Str::kNotFound) return false;
   if (close == 1) return true;
   char last = rest[close - 1];
   bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
   return last != '?' && !letter;
+}
+
+// Whether `named` (runs of `, name = value`) already passes `name`.
+bool passes_named_argument(const syntax::TokenStream& named, Str name) {
+  for (uint32_t i = 1; i < named.size(); i += 4) {
+    const glossmark_token& record = named.record(i);
+    if (named.text().substr(record.text_offset, record.text_len) == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The arguments that the widths and precisions of the rewritten
+// placeholders name: positional ones (`1$`) become the named argument `_1`,
+// passed once as `, _1 = _1` after the placeholders' own arguments, since
+// the placeholders' anonymous arguments no longer stand at the fields'
+// positions.
+struct CountArguments {
+  syntax::TokenStream named;
+  syntax::SpanId comma_span = syntax::kCallSite;
+  syntax::SpanId binding_span = syntax::kCallSite;
+  // A precision `.*` takes one more anonymous argument, which would then
+  // be one of `named`.
+  bool star_precision = false;
+};
+
+// Moves the first `n` bytes of `rest` to the end of `out`.
+void move_head(Str& rest, uint32_t n, Text& out) {
+  out.append(rest.substr(0, n));
+  rest.remove_prefix(n);
+}
+
+// A width or precision at the head of `rest`: a run of digits followed by
+// `$` is copied to `out` as `_N$` and its name added to `counts`; anything
+// else (a number, a name with `$`, the type) is left for the caller.
+void copy_count(Str& rest, Text& out, CountArguments& counts) {
+  uint32_t digits = 0;
+  while (digits < rest.size && is_ascii_digit(rest[digits])) ++digits;
+  if (digits == 0) return;
+  if (digits == rest.size || rest[digits] != '$') {
+    move_head(rest, digits, out);
+    return;
+  }
+  Text name;
+  take_int(rest, name);
+  out.append(name.view());
+  move_head(rest, 1, out);  // the `$`
+  if (!passes_named_argument(counts.named, name.view())) {
+    counts.named.push_punct(',', syntax::Spacing::kAlone, counts.comma_span);
+    counts.named.push_ident(name.view(), counts.binding_span);
+    counts.named.push_punct('=', syntax::Spacing::kAlone, counts.comma_span);
+    counts.named.push_ident(name.view(), counts.binding_span);
+  }
+}
+
+// Copies what may precede a placeholder's type in the options after a
+// rewritten name (`rest` starts at the `:`): fill and alignment, sign, `#`,
+// `0`, width and precision, with positional counts named (copy_count). A
+// fill may be `{` or `}`, which the pass must not read as braces.
+void copy_format_options(Str& rest, Text& out, CountArguments& counts) {
+  move_head(rest, 1, out);
+  uint32_t fill = syntax::decode_utf8(rest, 0).length;
+  if (fill == 0) fill = 1;
+  if (rest.size > fill && is_alignment(rest[fill])) {
+    move_head(rest, fill + 1, out);
+  } else if (!rest.empty() && is_alignment(rest.front())) {
+    move_head(rest, 1, out);
+  }
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    move_head(rest, 1, out);
+  }
+  if (!rest.empty() && rest.front() == '#') move_head(rest, 1, out);
+  // `0$` is a width taken from argument 0, any other `0` the zero flag.
+  if (!rest.empty() && rest.front() == '0' &&
+      !(rest.size > 1 && rest[1] == '$')) {
+    move_head(rest, 1, out);
+  }
+  copy_count(rest, out, counts);
+  if (rest.empty() || rest.front() != '.') return;
+  move_head(rest, 1, out);
+  if (!rest.empty() && rest.front() == '*') {
+    counts.star_precision = true;
+    move_head(rest, 1, out);
+    return;
+  }
+  copy_count(rest, out, counts);
 }
 
 }  // namespace
@@ -125,6 +218,9 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   const syntax::SpanId binding_span = syntax::resolved_at_call_site(span);
   Text out;
   syntax::TokenStream new_args;
+  CountArguments counts;
+  counts.comma_span = span;
+  counts.binding_span = binding_span;
   bool recursive_self = false;
   bool self_type_display = false;
   Str rest = value;
@@ -155,8 +251,12 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
     } else {
       new_args.push_ident(name.text.view(), binding_span);
     }
+    if (rest.front() == ':') copy_format_options(rest, out, counts);
   }
+  // With `.*` the anonymous arguments would run on into the named ones.
+  if (counts.star_precision && !counts.named.empty()) return false;
   if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
+  new_args.append(counts.named);
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);

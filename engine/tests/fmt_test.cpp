@@ -88,6 +88,17 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("{r#}")", "{#}", ", r"},
       {R"("{self:?} {self:x} {self:#?} {Self}")", "{:?} {:x} {:#?} {}",
        ", self , self , self , Self"},
+      {R"("{self:}<5?} {self:}^x}")", "{:}<5?} {:}^x}", ", self , self"},
+      // A width or precision taken from a position names that field: the
+      // anonymous arguments no longer stand at the fields' positions.
+      {R"("{1} {0:>1$}")", "{} {:>_1$}", ", _1 , _0 , _1 = _1"},
+      {R"("{0:01$} {1:x<0$.1$} {a:0$}")", "{:0_1$} {:x<_0$._1$} {:_0$}",
+       ", _0 , _1 , a , _1 = _1 , _0 = _0"},
+      {R"("{a:>w$.3} {a:+#010.3e} {0:.*}")", "{:>w$.3} {:+#010.3e} {:.*}",
+       ", a , a , _0"},
+      // Braces as fill characters are options, not placeholders.
+      {R"("{a:{<5} {b:}^5$}")", "{:{<5} {:}^_5$}", ", a , b , _5 = _5"},
+      {R"("{a:} {b:.1$")", "{:} {:._1$", ", a , b , _1 = _1"},
       {R"("no braces")", "no braces", ""},
       {R"(r"raw {a}")", "raw {}", ", a"},
       {R"(r#"no "braces""#)", "no \"braces\"", ""},
@@ -116,12 +127,16 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
 }
 
 TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
+  // The last: `.*` takes one more anonymous argument, which would be the
+  // named argument that `2$` adds.
   const char* const cases[] = {
-      R"("{}")",      R"("{a} and {}")", R"("{:?}")",        R"("{ a }")",
-      R"("{-1}")",    R"("{}}")",        R"("ends {")",      R"("ends {a")",
-      R"("{a} {0")",  R"("{a} {")",      R"(r"raw {}")",     R"(r#"{"}"#)",
-      R"("{\n}")",    R"("{self")",      R"("\q {self}")",   "\"{\u00b7}\"",
-      "\"{\u0301}\"", "\"{\xff}\"",      "\"{\U0001F600}\"",
+      R"("{}")",          R"("{a} and {}")",    R"("{:?}")",
+      R"("{ a }")",       R"("{-1}")",          R"("{}}")",
+      R"("ends {")",      R"("ends {a")",       R"("{a} {0")",
+      R"("{a} {")",       R"(r"raw {}")",       R"(r#"{"}"#)",
+      R"("{\n}")",        R"("{self")",         R"("\q {self}")",
+      "\"{\u00b7}\"",     "\"{\u0301}\"",       "\"{\xff}\"",
+      "\"{\U0001F600}\"", R"("{0:.*} {1:2$}")",
   };
   for (const char* written : cases) {
     SCOPED_TRACE(written);
@@ -142,7 +157,7 @@ TEST(Shorthand, SelfWithDisplayIsAnErrorAtTheLiteral) {
   const char* const cases[] = {
       R"("{self}")",        R"("a {b} {self}")", R"("{self:>8}")",
       R"("{self:08.3}")",   R"("{self:}")",      R"(r"{self} {self:?}")",
-      R"("{self:width$}")",
+      R"("{self:width$}")", R"("{self:}<5}")",   R"("{self:}>}")",
   };
   for (const char* written : cases) {
     SCOPED_TRACE(written);
