@@ -213,7 +213,31 @@ void push_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
   out.close_group(group);
 }
 
-// `#[allow(unused_variables)] let <pattern> = self; write!(..)`
+Attributes definition_attrs(const DeriveInput& input) {
+  return Attributes::of(input, input.attrs);
+}
+
+// Whether a `repr` attribute of the definition asks for `packed` or
+// `packed(N)`, alone or beside other representations (`repr(C, packed)`).
+bool is_packed(const DeriveInput& input) {
+  const TokenBuffer& tokens = *input.buffer;
+  for (const syntax::Attribute& attr : definition_attrs(input)) {
+    if (!attr.matches(tokens, "repr") ||
+        attr.kind != syntax::Attribute::Kind::kList) {
+      continue;
+    }
+    for (syntax::Cursor c(tokens, attr.list + 1, tokens.after(attr.list));
+         !c.at_end(); c.bump()) {
+      if (c.at_word("packed")) return true;
+    }
+  }
+  return false;
+}
+
+// `#[allow(unused_variables)] let <pattern> = self; write!(..)`. A packed
+// struct's fields may sit unaligned, where no reference to them may exist:
+// its pattern matches `*self` and copies them, so they must be `Copy`, as
+// the standard derives require of a packed struct's fields too.
 void struct_body(const DeriveInput& input, const Display& display,
                  TokenStream& out) {
   push_allow_unused_variables(out);
@@ -225,6 +249,7 @@ void struct_body(const DeriveInput& input, const Display& display,
     push_fields_pattern(input, input.fields, out);
   }
   out.push_punct('=');
+  if (is_packed(input)) out.push_punct('*');
   out.push_ident("self");
   out.push_punct(';');
   display.emit_tokens(out);
@@ -250,10 +275,6 @@ void unreachable_body(TokenStream& out) {
   uint32_t args = out.open_group(Delimiter::kParenthesis);
   out.push_literal(kEmptyEnumSentence);
   out.close_group(args);
-}
-
-Attributes definition_attrs(const DeriveInput& input) {
-  return Attributes::of(input, input.attrs);
 }
 
 }  // namespace

@@ -269,6 +269,17 @@ TEST(StructExpansion, BindsEveryFieldBeforeTheWriteCall) {
        kStructHeader,
        "#[allow(unused_variables)] let Self { a, b } = self; "
        "write!(formatter, \"{}\", a)"},
+      // A packed struct's fields are copied: no reference to them may exist.
+      {"/// {a}\n#[repr(packed)]\nstruct S { a: u32, b: u8 }", kStructHeader,
+       "#[allow(unused_variables)] let Self { a, b } = *self; "
+       "write!(formatter, \"{}\", a)"},
+      {"/// Hi\n#[derive(Clone)]\n#[repr(C, packed(2))]\nstruct S(u32);",
+       kStructHeader,
+       "#[allow(unused_variables)] let Self(_0) = *self; "
+       "write!(formatter, \"Hi\")"},
+      {"/// Hi\n#[repr(C, align(8))]\n#[packed]\nstruct S(u32);", kStructHeader,
+       "#[allow(unused_variables)] let Self(_0) = self; "
+       "write!(formatter, \"Hi\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
