@@ -256,3 +256,33 @@ fn defaults_written_right_after_the_angle_that_closes_a_bound() {
         (&other, "other"),
     ]);
 }
+
+// Most lifetimes appear once in the type's parameters, and so once in the
+// implementation's header: code that the user did not write, which
+// `single_use_lifetimes` must not flag.
+#[deny(single_use_lifetimes)]
+mod single_use_lifetimes {
+    use glossmark::Display;
+
+    /// borrowed {0}
+    #[derive(Display)]
+    pub struct Borrowed<'a>(pub &'a str);
+
+    #[derive(Display)]
+    pub enum Either<'a, 'b> {
+        /// left {0}
+        Left(&'a str),
+        /// right {0}
+        Right(&'b u8),
+    }
+}
+
+#[test]
+fn lifetimes_named_once_raise_no_lint() {
+    use single_use_lifetimes::{Borrowed, Either};
+    check(&[
+        (&Borrowed("b"), "borrowed b"),
+        (&Either::Left("l"), "left l"),
+        (&Either::Right(&3), "right 3"),
+    ]);
+}

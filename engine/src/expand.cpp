@@ -65,12 +65,14 @@ void push_allow_unused_variables(TokenStream& out) {
 
 // `#[allow(..)] const _: () = {`, the head of the output wrapper; `deprecated`
 // is allowed because the implementation names the type, which may be
-// deprecated. Returns the brace group to close after the contents.
+// deprecated, and `single_use_lifetimes` because the header names a
+// lifetime once wherever the type's parameters do. Returns the brace group
+// to close after the contents.
 uint32_t open_output_wrapper(TokenStream& out) {
   static constexpr Str kLints[] = {"non_upper_case_globals",
                                    "unused_attributes", "unused_qualifications",
-                                   "deprecated"};
-  push_allow_attribute(out, kLints, 4);
+                                   "deprecated", "single_use_lifetimes"};
+  push_allow_attribute(out, kLints, 5);
   out.push_ident("const");
   out.push_ident("_");
   out.push_punct(':');

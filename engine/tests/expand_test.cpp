@@ -101,7 +101,8 @@ TokenStream implementation_ok(const std::string& source,
 
 constexpr const char* kEmptyWrapper =
     "# [allow (non_upper_case_globals , unused_attributes , "
-    "unused_qualifications , deprecated)] const _ : () = {} ;";
+    "unused_qualifications , deprecated , single_use_lifetimes)] const _ : () "
+    "= {} ;";
 
 TEST(Derive, RefusesUnionsOverTheWholeDefinition) {
   struct Case {
