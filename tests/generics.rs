@@ -286,3 +286,32 @@ fn lifetimes_named_once_raise_no_lint() {
         (&Either::Right(&3), "right 3"),
     ]);
 }
+
+// A lone name among generic arguments is read as a type when a type of
+// that name is in scope, even where the parameter is a const.
+mod const_parameters_named_like_types {
+    use glossmark::Display;
+
+    pub struct N;
+    pub struct M;
+
+    /// {0:?} of {N}
+    #[derive(Display)]
+    pub struct Array<const N: usize>(pub [u8; N]);
+
+    #[derive(Display)]
+    pub enum Choice<T, const M: bool> {
+        /// {0} (wide: {M})
+        One(T),
+    }
+}
+
+#[test]
+fn const_parameters_named_like_types_in_scope() {
+    use const_parameters_named_like_types::{Array, Choice, M, N};
+    let _ = (M, N);
+    check(&[
+        (&Array([1, 2]), "[1, 2] of 2"),
+        (&Choice::<_, true>::One('c'), "c (wide: true)"),
+    ]);
+}

@@ -112,9 +112,23 @@ void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
   out.record(out.size() - 1).detail = GLOSSMARK_SPACING_ALONE;
 }
 
+// A parameter's argument on the type side: its name, and for a const
+// parameter its name in braces, since a lone name among generic arguments
+// is taken for a type whenever a type of that name is in scope.
+void push_type_side_argument(const DeriveInput& input,
+                             const GenericParam& param, TokenStream& out) {
+  if (param.kind != GenericParam::Kind::kConst) {
+    out.copy(*input.buffer, param.name.begin, param.name.end);
+    return;
+  }
+  uint32_t block = out.open_group(Delimiter::kBrace);
+  out.copy(*input.buffer, param.name.begin, param.name.end);
+  out.close_group(block);
+}
+
 // The parameters, lifetimes first, with a new `,` between two of them:
 // each with its attributes and bounds but no default (`impl_form`) on the
-// impl side, or its name alone on the type side.
+// impl side, or as an argument on the type side.
 void push_split_params(const DeriveInput& input, bool impl_side,
                        TokenStream& out) {
   syntax::Slice params = input.generics.params;
@@ -126,8 +140,11 @@ void push_split_params(const DeriveInput& input, bool impl_side,
       if (lifetime != (pass == 0)) continue;
       if (!first) out.push_punct(',');
       first = false;
-      syntax::Range range = impl_side ? param.impl_form : param.name;
-      out.copy(*input.buffer, range.begin, range.end);
+      if (impl_side) {
+        out.copy(*input.buffer, param.impl_form.begin, param.impl_form.end);
+      } else {
+        push_type_side_argument(input, param, out);
+      }
     }
   }
 }
