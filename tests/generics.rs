@@ -256,3 +256,62 @@ fn defaults_written_right_after_the_angle_that_closes_a_bound() {
         (&other, "other"),
     ]);
 }
+
+// Most lifetimes appear once in the type's parameters, and so once in the
+// implementation's header: code that the user did not write, which
+// `single_use_lifetimes` must not flag.
+#[deny(single_use_lifetimes)]
+mod single_use_lifetimes {
+    use glossmark::Display;
+
+    /// borrowed {0}
+    #[derive(Display)]
+    pub struct Borrowed<'a>(pub &'a str);
+
+    #[derive(Display)]
+    pub enum Either<'a, 'b> {
+        /// left {0}
+        Left(&'a str),
+        /// right {0}
+        Right(&'b u8),
+    }
+}
+
+#[test]
+fn lifetimes_named_once_raise_no_lint() {
+    use single_use_lifetimes::{Borrowed, Either};
+    check(&[
+        (&Borrowed("b"), "borrowed b"),
+        (&Either::Left("l"), "left l"),
+        (&Either::Right(&3), "right 3"),
+    ]);
+}
+
+// A lone name among generic arguments is read as a type when a type of
+// that name is in scope, even where the parameter is a const.
+mod const_parameters_named_like_types {
+    use glossmark::Display;
+
+    pub struct N;
+    pub struct M;
+
+    /// {0:?} of {N}
+    #[derive(Display)]
+    pub struct Array<const N: usize>(pub [u8; N]);
+
+    #[derive(Display)]
+    pub enum Choice<T, const M: bool> {
+        /// {0} (wide: {M})
+        One(T),
+    }
+}
+
+#[test]
+fn const_parameters_named_like_types_in_scope() {
+    use const_parameters_named_like_types::{Array, Choice, M, N};
+    let _ = (M, N);
+    check(&[
+        (&Array([1, 2]), "[1, 2] of 2"),
+        (&Choice::<_, true>::One('c'), "c (wide: true)"),
+    ]);
+}

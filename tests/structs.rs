@@ -182,6 +182,57 @@ fn attributes_visibility_and_other_derives_on_the_struct_and_its_fields() {
     ]);
 }
 
+// No reference to a field of a packed struct may be made, since it may sit
+// unaligned: the fields are copied out instead, the unused ones too.
+#[test]
+fn packed_structs_have_their_fields_copied() {
+    /// {id} at {offset:#x}
+    #[derive(Display, Clone, Copy)]
+    #[repr(packed)]
+    struct Packed {
+        tag: u8,
+        id: u32,
+        offset: u64,
+    }
+
+    /// {0} and {1}
+    #[derive(Display)]
+    #[repr(C, packed(2))]
+    struct PackedTuple(u8, u32);
+
+    /// {1:?}
+    #[derive(Display)]
+    #[repr(packed(1))]
+    struct PackedGeneric<T: Copy + core::fmt::Debug>(u8, T);
+
+    /// no field printed
+    #[derive(Display)]
+    #[repr(packed)]
+    struct Unprinted {
+        wide: u64,
+    }
+
+    /// packed unit
+    #[derive(Display)]
+    #[repr(packed)]
+    struct PackedUnit;
+
+    let packed = Packed {
+        tag: 1,
+        id: 7,
+        offset: 255,
+    };
+    assert_eq!({ packed.tag }, 1);
+    assert_eq!({ Unprinted { wide: 3 }.wide }, 3);
+    check(&[
+        (&packed, "7 at 0xff"),
+        (&PackedTuple(1, 2), "1 and 2"),
+        (&PackedGeneric(0, 'g'), "'g'"),
+        (&Unprinted { wide: 3 }, "no field printed"),
+        (&PackedUnit, "packed unit"),
+    ]);
+}
+
 #[test]
 fn several_derived_structs_live_side_by_side_in_one_scope() {
     /// one

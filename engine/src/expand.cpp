@@ -65,12 +65,14 @@ void push_allow_unused_variables(TokenStream& out) {
 
 // `#[allow(..)] const _: () = {`, the head of the output wrapper; `deprecated`
 // is allowed because the implementation names the type, which may be
-// deprecated. Returns the brace group to close after the contents.
+// deprecated, and `single_use_lifetimes` because the header names a
+// lifetime once wherever the type's parameters do. Returns the brace group
+// to close after the contents.
 uint32_t open_output_wrapper(TokenStream& out) {
   static constexpr Str kLints[] = {"non_upper_case_globals",
                                    "unused_attributes", "unused_qualifications",
-                                   "deprecated"};
-  push_allow_attribute(out, kLints, 4);
+                                   "deprecated", "single_use_lifetimes"};
+  push_allow_attribute(out, kLints, 5);
   out.push_ident("const");
   out.push_ident("_");
   out.push_punct(':');
@@ -110,9 +112,23 @@ void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
   out.record(out.size() - 1).detail = GLOSSMARK_SPACING_ALONE;
 }
 
+// A parameter's argument on the type side: its name, and for a const
+// parameter its name in braces, since a lone name among generic arguments
+// is taken for a type whenever a type of that name is in scope.
+void push_type_side_argument(const DeriveInput& input,
+                             const GenericParam& param, TokenStream& out) {
+  if (param.kind != GenericParam::Kind::kConst) {
+    out.copy(*input.buffer, param.name.begin, param.name.end);
+    return;
+  }
+  uint32_t block = out.open_group(Delimiter::kBrace);
+  out.copy(*input.buffer, param.name.begin, param.name.end);
+  out.close_group(block);
+}
+
 // The parameters, lifetimes first, with a new `,` between two of them:
 // each with its attributes and bounds but no default (`impl_form`) on the
-// impl side, or its name alone on the type side.
+// impl side, or as an argument on the type side.
 void push_split_params(const DeriveInput& input, bool impl_side,
                        TokenStream& out) {
   syntax::Slice params = input.generics.params;
@@ -124,8 +140,11 @@ void push_split_params(const DeriveInput& input, bool impl_side,
       if (lifetime != (pass == 0)) continue;
       if (!first) out.push_punct(',');
       first = false;
-      syntax::Range range = impl_side ? param.impl_form : param.name;
-      out.copy(*input.buffer, range.begin, range.end);
+      if (impl_side) {
+        out.copy(*input.buffer, param.impl_form.begin, param.impl_form.end);
+      } else {
+        push_type_side_argument(input, param, out);
+      }
     }
   }
 }
@@ -213,7 +232,31 @@ void push_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
   out.close_group(group);
 }
 
-// `#[allow(unused_variables)] let <pattern> = self; write!(..)`
+Attributes definition_attrs(const DeriveInput& input) {
+  return Attributes::of(input, input.attrs);
+}
+
+// Whether a `repr` attribute of the definition asks for `packed` or
+// `packed(N)`, alone or beside other representations (`repr(C, packed)`).
+bool is_packed(const DeriveInput& input) {
+  const TokenBuffer& tokens = *input.buffer;
+  for (const syntax::Attribute& attr : definition_attrs(input)) {
+    if (!attr.matches(tokens, "repr") ||
+        attr.kind != syntax::Attribute::Kind::kList) {
+      continue;
+    }
+    for (syntax::Cursor c(tokens, attr.list + 1, tokens.after(attr.list));
+         !c.at_end(); c.bump()) {
+      if (c.at_word("packed")) return true;
+    }
+  }
+  return false;
+}
+
+// `#[allow(unused_variables)] let <pattern> = self; write!(..)`. A packed
+// struct's fields may sit unaligned, where no reference to them may exist:
+// its pattern matches `*self` and copies them, so they must be `Copy`, as
+// the standard derives require of a packed struct's fields too.
 void struct_body(const DeriveInput& input, const Display& display,
                  TokenStream& out) {
   push_allow_unused_variables(out);
@@ -225,6 +268,7 @@ void struct_body(const DeriveInput& input, const Display& display,
     push_fields_pattern(input, input.fields, out);
   }
   out.push_punct('=');
+  if (is_packed(input)) out.push_punct('*');
   out.push_ident("self");
   out.push_punct(';');
   display.emit_tokens(out);
@@ -250,10 +294,6 @@ void unreachable_body(TokenStream& out) {
   uint32_t args = out.open_group(Delimiter::kParenthesis);
   out.push_literal(kEmptyEnumSentence);
   out.close_group(args);
-}
-
-Attributes definition_attrs(const DeriveInput& input) {
-  return Attributes::of(input, input.attrs);
 }
 
 }  // namespace

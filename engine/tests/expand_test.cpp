@@ -101,7 +101,8 @@ TokenStream implementation_ok(const std::string& source,
 
 constexpr const char* kEmptyWrapper =
     "# [allow (non_upper_case_globals , unused_attributes , "
-    "unused_qualifications , deprecated)] const _ : () = {} ;";
+    "unused_qualifications , deprecated , single_use_lifetimes)] const _ : () "
+    "= {} ;";
 
 TEST(Derive, RefusesUnionsOverTheWholeDefinition) {
   struct Case {
@@ -269,6 +270,17 @@ TEST(StructExpansion, BindsEveryFieldBeforeTheWriteCall) {
        kStructHeader,
        "#[allow(unused_variables)] let Self { a, b } = self; "
        "write!(formatter, \"{}\", a)"},
+      // A packed struct's fields are copied: no reference to them may exist.
+      {"/// {a}\n#[repr(packed)]\nstruct S { a: u32, b: u8 }", kStructHeader,
+       "#[allow(unused_variables)] let Self { a, b } = *self; "
+       "write!(formatter, \"{}\", a)"},
+      {"/// Hi\n#[derive(Clone)]\n#[repr(C, packed(2))]\nstruct S(u32);",
+       kStructHeader,
+       "#[allow(unused_variables)] let Self(_0) = *self; "
+       "write!(formatter, \"Hi\")"},
+      {"/// Hi\n#[repr(C, align(8))]\n#[packed]\nstruct S(u32);", kStructHeader,
+       "#[allow(unused_variables)] let Self(_0) = self; "
+       "write!(formatter, \"Hi\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -279,7 +291,8 @@ TEST(StructExpansion, BindsEveryFieldBeforeTheWriteCall) {
 
 TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
   // The impl side keeps attributes and bounds, drops defaults and puts
-  // lifetimes first; the type side names the parameters only.
+  // lifetimes first; the type side names the parameters only, a const one
+  // in braces, which no type of the same name can take for itself.
   struct Case {
     const char* definition;  // after `/// m\nstruct S`
     const char* header;
@@ -287,7 +300,7 @@ TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
   const Case cases[] = {
       {"<'a, T: Clone + 'a = u8, const N: usize = 3, 'b>(&'a T);",
        "impl<'a, 'b, T: Clone + 'a, const N: usize> ::core::fmt::Display "
-       "for S<'a, 'b, T, N>"},
+       "for S<'a, 'b, T, { N }>"},
       {"<#[cfg(x)] T: ?Sized, #[a] 'a: 'b +,>(&'a T);",
        "impl< #[a] 'a: 'b +, #[cfg(x)] T: ?Sized> ::core::fmt::Display "
        "for S<'a, T>"},
@@ -296,7 +309,7 @@ TEST(StructExpansion, SplitsGenericsIntoImplAndTypeSides) {
        "for S<T, U, V> where U: ::core::fmt::Display, "
        "V: ::core::fmt::Display"},
       {"<const N: usize = { 1 + 2 }, T: Tr>;",
-       "impl<const N: usize, T: Tr> ::core::fmt::Display for S<N, T>"},
+       "impl<const N: usize, T: Tr> ::core::fmt::Display for S<{ N }, T>"},
       // A default written right after the bound's `>` is dropped too.
       {"<T: Into<u8>=u8, U: A<B<u8>>=u8, V = u8> where V: 'static;",
        "impl<T: Into<u8>, U: A<B<u8>>, V> ::core::fmt::Display for S<T, U, V> "
@@ -359,7 +372,7 @@ TEST(StructExpansion, SplitGenericsReuseTheAnglesAndAddCommasAtCallSite) {
   EXPECT_EQ(out.substr(0, out.find(" : : core")),
             "impl <@5 '@6 a@7 , '@25 b@26 , T@9 :@10 Clone@11 +@12 '@13 a@14 "
             ", const@18 N@19 :@20 usize@21 >@27");
-  EXPECT_NE(out.find("for S@4 <@5 '@6 a@7 , '@25 b@26 , T@9 , N@19 >@27 {"),
+  EXPECT_NE(out.find("for S@4 <@5 '@6 a@7 , '@25 b@26 , T@9 , { N@19 } >@27 {"),
             std::string::npos)
       << out;
 }

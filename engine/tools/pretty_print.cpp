@@ -165,8 +165,11 @@ class Printer {
         state = StreamState{};
       }
       if (token.is_group(Delimiter::kBrace)) {
+        // A brace group inside generic arguments (`S<{ N }>`) is a const
+        // argument, even after `impl`.
         bool statements = !token.children.empty() &&
-                          (block_keyword || holds_statements(token.children));
+                          ((block_keyword && state.angles.empty()) ||
+                           holds_statements(token.children));
         print_brace_group(token, statements, state);
         if (statements && block && !continues_after_block(tokens, i + 1)) {
           end_line();

@@ -75,6 +75,7 @@ TEST(PrettyPrint, SpacesTokensWithinALine) {
   const char* const kLines[] = {
       "let v = <T as Trait>::Item::new(&x, *y, -1, !z)?.len();",
       "impl<T> ::core::fmt::Display for A<T> {}",
+      "impl<const N: usize> ::core::fmt::Display for A<{ N }> {}",
       "pub(crate) struct A(pub u8, Vec<Vec<u8>>, [u8; 3]);",
       "let x = vec![1, 2]; let Self { a, b } = self;",
       "#![allow(x)]",

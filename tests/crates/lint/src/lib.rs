@@ -3,7 +3,13 @@
 //! single warning to a crate like this one; the tests check that every
 //! implementation prints what its message says.
 
-#![deny(warnings, missing_docs, unused_qualifications, unused_results)]
+#![deny(
+    warnings,
+    missing_docs,
+    unused_qualifications,
+    unused_results,
+    single_use_lifetimes
+)]
 #![warn(clippy::pedantic)]
 
 use core::fmt::Debug;
@@ -62,6 +68,15 @@ where
 /// borrowed {0:?}
 #[derive(Debug, Display)]
 pub struct Borrowed<'a>(&'a str);
+
+/// record {id} of {len} bytes
+#[derive(Debug, Display, Clone, Copy)]
+#[repr(C, packed)]
+pub struct PackedHeader {
+    tag: u8,
+    id: u32,
+    len: u64,
+}
 
 /// {0:?} of {1}
 #[derive(Debug, Display)]
@@ -211,8 +226,8 @@ pub enum NeverPrefixed {}
 mod tests {
     use super::{
         Borrowed, Bounded, Braces, Closed, DiskFull, Either, EndOfInput, Event, InvalidPort, Level,
-        Lookup, Mismatch, NoNamedFields, NoTupleFields, Overridden, Pair, ParseError, RawField,
-        Refused, FormatOptions, Timeout, Unreadable, Window,
+        Lookup, Mismatch, NoNamedFields, NoTupleFields, Overridden, PackedHeader, Pair, ParseError,
+        RawField, Refused, FormatOptions, Timeout, Unreadable, Window,
     };
 
     #[test]
@@ -256,6 +271,15 @@ mod tests {
                 "('x', 2.5)",
             ),
             (Borrowed("a\"b").to_string(), "borrowed \"a\\\"b\""),
+            (
+                PackedHeader {
+                    tag: 1,
+                    id: 7,
+                    len: 512,
+                }
+                .to_string(),
+                "record 7 of 512 bytes",
+            ),
             (Bounded::<str, u8>("x".into(), 3).to_string(), "\"x\" of 3"),
             (
                 Closed {
