@@ -1,9 +1,8 @@
-// The crate's other translation unit: the derive itself, literals, errors
-// and the C entry.
+// The crate's other translation unit: the derive itself, literals and the
+// C entry.
 #include "attr.cpp"
 #include "expand.cpp"
 #include "fmt.cpp"
 #include "lib.cpp"
-#include "syntax/error.cpp"
 #include "syntax/literal.cpp"
 #include "where_clause.cpp"
