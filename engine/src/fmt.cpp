@@ -67,6 +67,17 @@ bool take_field_name(Str& rest, FieldName& name) {
 
 bool is_alignment(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
 
+// The length of the fill and alignment that start `options` (the text
+// after a placeholder's `:`): a fill is any one character before an
+// alignment, `{` and `}` included, which are then not braces.
+uint32_t alignment_length(Str options) {
+  uint32_t fill = syntax::decode_utf8(options, 0).length;
+  if (fill != 0 && options.size > fill && is_alignment(options[fill])) {
+    return fill + 1;
+  }
+  return !options.empty() && is_alignment(options.front()) ? 1 : 0;
+}
+
 // Whether the placeholder whose name was just read, with `rest` after the
 // name, formats with Display: it closes at once, or its options have
 // no trait letter (`x`, `e`, `?`, ...) at its end. A fill before the
@@ -75,10 +86,7 @@ bool formats_with_display(Str rest) {
   if (rest.empty()) return false;
   if (rest.front() == '}') return true;
   if (rest.front() != ':') return false;
-  uint32_t fill = syntax::decode_utf8(rest, 1).length;
-  bool filled =
-      fill != 0 && rest.size > 1 + fill && is_alignment(rest[1 + fill]);
-  uint32_t close = rest.find('}', filled ? 2 + fill : 1);
+  uint32_t close = rest.find('}', 1 + alignment_length(rest.substr(1)));
   if (close == Str::kNotFound) return false;
   if (close == 1) return true;
   char last = rest[close - 1];
@@ -146,13 +154,7 @@ void copy_count(Str& rest, Text& out, CountArguments& counts) {
 // fill may be `{` or `}`, which the pass must not read as braces.
 void copy_format_options(Str& rest, Text& out, CountArguments& counts) {
   move_head(rest, 1, out);
-  uint32_t fill = syntax::decode_utf8(rest, 0).length;
-  if (fill == 0) fill = 1;
-  if (rest.size > fill && is_alignment(rest[fill])) {
-    move_head(rest, fill + 1, out);
-  } else if (!rest.empty() && is_alignment(rest.front())) {
-    move_head(rest, 1, out);
-  }
+  move_head(rest, alignment_length(rest), out);
   if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
     move_head(rest, 1, out);
   }
