@@ -74,6 +74,15 @@ class ViewCheck {
 
   void fields(const syntax::DeriveInput& d, const syntax::Fields& f) const {
     using Kind = syntax::Fields::Kind;
+    slice(f.types, d.field_types, "field type slice outside its array");
+    check_property(f.types.size() == f.count, "one type per field");
+    for (std::uint32_t k = f.types.begin; k < f.types.end; ++k) {
+      const syntax::Range& type = d.field_types[k];
+      range(type, "field type not whole tokens");
+      check_property(type.begin < type.end && type.begin > f.group &&
+                         type.end <= buffer_.after(f.group),
+                     "field type empty or outside its group");
+    }
     switch (f.kind) {
       case Kind::kNamed:
         check_property(f.group < buffer_.size &&

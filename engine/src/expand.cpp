@@ -1,6 +1,7 @@
 #include "expand.h"
 
 #include "attr.h"
+#include "field_arguments.h"
 #include "fmt.h"
 #include "where_clause.h"
 
@@ -253,12 +254,16 @@ bool is_packed(const DeriveInput& input) {
   return false;
 }
 
-// `#[allow(unused_variables)] let <pattern> = self; write!(..)`. A packed
+// `#[allow(unused_variables)] let <pattern> = self; write!(..)`, behind
+// the trait that paths print through when the message prints one. A packed
 // struct's fields may sit unaligned, where no reference to them may exist:
 // its pattern matches `*self` and copies them, so they must be `Copy`, as
 // the standard derives require of a packed struct's fields too.
-void struct_body(const DeriveInput& input, const Display& display,
-                 TokenStream& out) {
+void struct_body(const DeriveInput& input, Display& display, TokenStream& out) {
+  const bool packed = is_packed(input);
+  if (pass_field_arguments(input, input.fields, packed, display)) {
+    push_display_itself_trait(out);
+  }
   push_allow_unused_variables(out);
   out.push_ident("let");
   if (input.fields.kind == syntax::Fields::Kind::kUnit) {
@@ -268,7 +273,7 @@ void struct_body(const DeriveInput& input, const Display& display,
     push_fields_pattern(input, input.fields, out);
   }
   out.push_punct('=');
-  if (is_packed(input)) out.push_punct('*');
+  if (packed) out.push_punct('*');
   out.push_ident("self");
   out.push_punct(';');
   display.emit_tokens(out);
@@ -374,7 +379,19 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
     return Error::over(*input.buffer, variant.tokens.begin, variant.tokens.end,
                        "missing doc comment");
   }
+  bool prints_path = false;
+  for (uint32_t i = 0; i < messages.size(); ++i) {
+    const syntax::Fields& fields =
+        input.variant_list[variants.begin + i].fields;
+    VariantDisplay& message = messages[i].value;
+    if (message.prefix) {
+      prints_path |=
+          pass_field_arguments(input, fields, false, message.prefix.value);
+    }
+    prints_path |= pass_field_arguments(input, fields, false, message.variant);
+  }
   Frame frame = open_implementation_frame(input, where_clause, out);
+  if (prints_path) push_display_itself_trait(out);
   push_allow_unused_variables(out);
   out.push_ident("match");
   out.push_ident("self");

@@ -78,20 +78,21 @@ uint32_t alignment_length(Str options) {
   return !options.empty() && is_alignment(options.front()) ? 1 : 0;
 }
 
-// Whether the placeholder whose name was just read, with `rest` after the
-// name, formats with Display: it closes at once, or its options have
-// no trait letter (`x`, `e`, `?`, ...) at its end. A fill before the
+// The formatting trait of the placeholder whose name was just read, with
+// `rest` after the name: kDisplayTrait when it closes at once or its options
+// end in no trait letter, else that letter (`x`, `e`, `p`, ...) or `?`; a
+// zero byte when no placeholder's options follow the name. A fill before the
 // alignment may be `}` itself, so the closing brace is looked for after it.
-bool formats_with_display(Str rest) {
-  if (rest.empty()) return false;
-  if (rest.front() == '}') return true;
-  if (rest.front() != ':') return false;
+char placeholder_trait(Str rest) {
+  if (rest.empty()) return '\0';
+  if (rest.front() == '}') return kDisplayTrait;
+  if (rest.front() != ':') return '\0';
   uint32_t close = rest.find('}', 1 + alignment_length(rest.substr(1)));
-  if (close == Str::kNotFound) return false;
-  if (close == 1) return true;
+  if (close == Str::kNotFound) return '\0';
+  if (close == 1) return kDisplayTrait;
   char last = rest[close - 1];
   bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
-  return last != '?' && !letter;
+  return last == '?' || letter ? last : kDisplayTrait;
 }
 
 // Whether `named` (runs of `, name = value`) already passes `name`.
@@ -223,6 +224,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   CountArguments counts;
   counts.comma_span = span;
   counts.binding_span = binding_span;
+  Text traits;
   bool recursive_self = false;
   bool self_type_display = false;
   Str rest = value;
@@ -243,7 +245,9 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
     FieldName name;
     // A name that runs to the end of the text has no closing brace.
     if (!take_field_name(rest, name) || rest.empty()) return false;
-    if (!name.raw && formats_with_display(rest)) {
+    char trait = placeholder_trait(rest);
+    traits.push(trait);
+    if (!name.raw && trait == kDisplayTrait) {
       recursive_self |= name.text.view() == Str("self");
       self_type_display |= name.text.view() == Str("Self");
     }
@@ -262,6 +266,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
+  argument_traits = syntax::moved(traits);
   displays_self_type = self_type_display;
   return true;
 }

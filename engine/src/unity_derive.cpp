@@ -2,6 +2,7 @@
 // C entry.
 #include "attr.cpp"
 #include "expand.cpp"
+#include "field_arguments.cpp"
 #include "fmt.cpp"
 #include "lib.cpp"
 #include "syntax/literal.cpp"

@@ -217,6 +217,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   fields.kind = kind;
   fields.group = outer.peek();
   fields.named = Slice{out_.field_names.size(), out_.field_names.size()};
+  fields.types = Slice{out_.field_types.size(), out_.field_types.size()};
   Cursor c = outer.enter();
   outer.bump();
   while (!c.at_end()) {
@@ -230,7 +231,10 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
       out_.field_names.push_back(ident);
     }
     if (c.at_end() || c.at_punct(',')) return expected(c, "type");
+    Range type{c.boundary(), 0};
     skip_run(c, kStopComma | kStopEq, RunKind::kType);
+    type.end = c.boundary();
+    out_.field_types.push_back(type);
     if (c.at_single_eq()) {  // a default value
       c.bump();
       skip_run(c, kStopComma, RunKind::kExpression);
@@ -243,6 +247,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
     }
   }
   fields.named.end = out_.field_names.size();
+  fields.types.end = out_.field_types.size();
   return fields;
 }
 

@@ -100,6 +100,7 @@ struct Fields {
   Kind kind = Kind::kUnit;
   uint32_t group = kNoToken;  // the `{..}` or `(..)` group
   Slice named;                // kNamed: indices into `field_names`
+  Slice types;                // every field's type: indices into `field_types`
   uint32_t count = 0;         // number of fields of either kind
 };
 
@@ -128,6 +129,7 @@ struct DeriveInput {
   Vec<Bound> bounds;
   Vec<WherePredicate> predicates;
   Vec<uint32_t> field_names;  // identifiers of named fields
+  Vec<Range> field_types;     // the written type of every field
   Vec<Variant> variant_list;
 };
 
