@@ -53,7 +53,7 @@ fn path_fields_print_through_display() {
         d: Rc<PathBuf>,
         e: Arc<std::path::Path>,
         f: Cow<'a, Path>,
-        g: &'a Box<Path>,
+        g: &'a &'a Path,
     }
 
     /// [{0:>6}] [{0:-<5}] [{0:.2}] [{0:?}] {1}
@@ -90,7 +90,7 @@ fn path_fields_print_through_display() {
                 d: Rc::new("d".into()),
                 e: Arc::from(Path::new("e")),
                 f: Cow::Borrowed(Path::new("f")),
-                g: &Box::from(Path::new("g")),
+                g: &Path::new("g"),
             },
             "a b c d e f g",
         ),

@@ -263,3 +263,45 @@ fn positional_shorthand_in_messages_forwarded_from_outside_the_macro() {
     assert_eq!(ForwardedWidth(7, 3).to_string(), "padded [  7]");
     assert_eq!(ForwardedVariant::Variant(2, 3).to_string(), "variant 23");
 }
+
+#[test]
+fn path_fields_forwarded_through_fragments() {
+    use std::path::{Path, PathBuf};
+
+    macro_rules! forward_path {
+        ($(#[$m:meta])* $name:ident($t:ty) $(#[$v:meta])* $variant:ident { $field:ident: $u:ty }) => {
+            #[derive(Display)]
+            $(#[$m])*
+            struct $name($t);
+
+            #[derive(Display)]
+            enum Events<'a> {
+                $(#[$v])*
+                $variant { $field: $u },
+            }
+        };
+    }
+    macro_rules! forward_message {
+        ($message:literal) => {
+            #[doc = $message]
+            #[derive(Display)]
+            struct Read<'a> {
+                path: &'a Path,
+            }
+        };
+    }
+
+    forward_path! {
+        /// lockfile at {0}
+        Locked(PathBuf)
+        /// moved to {to}
+        Moved { to: &'a std::path::Path }
+    }
+    forward_message!("cannot read {path}");
+
+    check(&[
+        (&Locked("/run/l".into()), "lockfile at /run/l"),
+        (&Events::Moved { to: Path::new("/x") }, "moved to /x"),
+        (&Read { path: Path::new("a/b") }, "cannot read a/b"),
+    ]);
+}

@@ -77,11 +77,9 @@ class ViewCheck {
     slice(f.types, d.field_types, "field type slice outside its array");
     check_property(f.types.size() == f.count, "one type per field");
     for (std::uint32_t k = f.types.begin; k < f.types.end; ++k) {
-      const syntax::Range& type = d.field_types[k];
-      range(type, "field type not whole tokens");
-      check_property(type.begin < type.end && type.begin > f.group &&
-                         type.end <= buffer_.after(f.group),
-                     "field type empty or outside its group");
+      check_property(d.field_types[k] > f.group &&
+                         d.field_types[k] < buffer_.after(f.group),
+                     "field type outside its group");
     }
     switch (f.kind) {
       case Kind::kNamed:

@@ -24,9 +24,6 @@ struct Attributes {
   GLOSSMARK_INLINE const syntax::Attribute* end() const { return items + size; }
 };
 
-// What a placeholder without a trait letter formats with (argument_traits).
-inline constexpr char kDisplayTrait = ' ';
-
 // A message to write: the format-string literal (its written form and
 // span) and the extra format arguments placed right after it, a run of
 // `, ident` pairs followed by a `, _1 = _1` for each field that a width or
@@ -36,11 +33,6 @@ struct Display {
   syntax::Text fmt;
   syntax::SpanId fmt_span = syntax::kCallSite;
   syntax::TokenStream args;
-  // One byte for each `, ident` pair of `args`, in order: the trait letter
-  // (or `?`) that ends its placeholder's options, kDisplayTrait without
-  // one, a zero byte when the name is followed by no options. Empty when
-  // the shorthand left the message as written.
-  syntax::Text argument_traits;
   // Whether the shorthand turned `{Self}` printed with Display into an
   // argument: for a unit struct, `Self` is the value itself.
   bool displays_self_type = false;

@@ -279,15 +279,23 @@ void struct_body(const DeriveInput& input, Display& display, TokenStream& out) {
   display.emit_tokens(out);
 }
 
-// `Self::V <pattern> => { <write calls> }`
+// `Self::V <pattern> => { <write calls> }`, the calls behind the trait
+// that paths print through when they print one.
 void push_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
-                      const VariantDisplay& display, TokenStream& out) {
+                      VariantDisplay& display, TokenStream& out) {
   out.push_ident("Self");
   out.push_path_sep();
   out.copy_token(*input.buffer, variant.ident);
   push_fields_pattern(input, variant.fields, out);
   push_arrow(out, '=');
   uint32_t calls = out.open_group(Delimiter::kBrace);
+  bool prefix_path =
+      display.prefix &&
+      pass_field_arguments(input, variant.fields, false, display.prefix.value);
+  if (pass_field_arguments(input, variant.fields, false, display.variant) ||
+      prefix_path) {
+    push_display_itself_trait(out);
+  }
   display.emit_tokens(out);
   out.close_group(calls);
 }
@@ -379,19 +387,7 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
     return Error::over(*input.buffer, variant.tokens.begin, variant.tokens.end,
                        "missing doc comment");
   }
-  bool prints_path = false;
-  for (uint32_t i = 0; i < messages.size(); ++i) {
-    const syntax::Fields& fields =
-        input.variant_list[variants.begin + i].fields;
-    VariantDisplay& message = messages[i].value;
-    if (message.prefix) {
-      prints_path |=
-          pass_field_arguments(input, fields, false, message.prefix.value);
-    }
-    prints_path |= pass_field_arguments(input, fields, false, message.variant);
-  }
   Frame frame = open_implementation_frame(input, where_clause, out);
-  if (prints_path) push_display_itself_trait(out);
   push_allow_unused_variables(out);
   out.push_ident("match");
   out.push_ident("self");

@@ -1,10 +1,14 @@
 #include "field_arguments.h"
 
+#include "fmt.h"
+#include "syntax/literal.h"
+#include "syntax/parser.h"
+
 namespace glossmark {
 
 using syntax::Cursor;
 using syntax::Fields;
-using syntax::Range;
+using syntax::kNoToken;
 using syntax::Spacing;
 using syntax::Str;
 using syntax::TokenBuffer;
@@ -12,42 +16,68 @@ using syntax::TokenStream;
 
 namespace {
 
-// `'a` at the cursor, skipped.
-void skip_lifetime(Cursor& c) {
-  if (!c.at_lifetime()) return;
-  c.bump();
-  c.bump();
-}
-
-// The written type of the field that the binding `name` stands for, or null
-// when it stands for none (`self`, `Self`, a name or position of no field).
-const Range* field_type(const syntax::DeriveInput& input, const Fields& fields,
-                        Str name) {
-  const TokenBuffer& tokens = *input.buffer;
+// Where the type of the field that the binding `name` stands for starts, or
+// kNoToken when it stands for none (`self`, `Self`, no field's name or
+// position).
+uint32_t field_type(const syntax::DeriveInput& input, const Fields& fields,
+                    Str name) {
   if (fields.kind == Fields::Kind::kNamed) {
     for (uint32_t i = 0; i < fields.count; ++i) {
-      if (tokens.text_of(input.field_names[fields.named.begin + i]) == name) {
-        return &input.field_types[fields.types.begin + i];
+      uint32_t ident = input.field_names[fields.named.begin + i];
+      if (input.buffer->text_of(ident) == name) {
+        return input.field_types[fields.types.begin + i];
       }
     }
-    return nullptr;
+    return kNoToken;
   }
   // `_0`, `_12`: the position in decimal, without leading zeros.
-  if (name.size < 2 || name[0] != '_' || (name[1] == '0' && name.size > 2)) {
-    return nullptr;
-  }
+  if (name.size < 2 || (name[1] == '0' && name.size > 2)) return kNoToken;
   uint32_t index = 0;
   for (uint32_t i = 1; i < name.size; ++i) {
-    if (name[i] < '0' || name[i] > '9') return nullptr;
+    if (name[i] < '0' || name[i] > '9') return kNoToken;
     index = index * 10 + static_cast<uint32_t>(name[i] - '0');
-    if (index >= fields.count) return nullptr;
+    if (index >= fields.count) return kNoToken;
   }
-  return &input.field_types[fields.types.begin + index];
+  return input.field_types[fields.types.begin + index];
+}
+
+// Moves past `&`, `&'a`, `&mut` and the leading segments of a path, and
+// returns the identifier that names the type, or kNoToken.
+uint32_t skip_to_type_name(Cursor& c) {
+  for (;;) {
+    if (c.at_lifetime()) {
+      c.bump(), c.bump();
+    } else if (c.at_punct('&') || c.at_word("mut")) {
+      c.bump();
+    } else {
+      if (c.at_path_sep()) c.bump(), c.bump();
+      uint32_t name = c.peek();
+      if (name == kNoToken || !c.buffer().is_ident(name)) return kNoToken;
+      c.bump();
+      if (!c.at_path_sep()) return name;
+      c.bump(), c.bump();
+    }
+  }
+}
+
+// Appends `, *x` or `, x.display()` for the argument `x` at `ident`, the
+// tokens from `next` up to it copied ahead.
+void pass_argument(const TokenBuffer& args, uint32_t next, uint32_t ident,
+                   bool path, TokenStream& out) {
+  const syntax::SpanId span = args.span(ident);
+  out.copy(args, next, ident);
+  if (!path) out.push_punct('*', Spacing::kAlone, span);
+  out.copy(args, ident, ident + 1);
+  if (!path) return;
+  out.push_punct('.', Spacing::kAlone, span);
+  out.push_ident("display", span);
+  out.close_group(out.open_group(syntax::Delimiter::kParenthesis, span));
 }
 
 // Appends the tokens that `words` spell: `{`, `(` and their closing
 // brackets delimit groups, a word that starts with a letter is an
-// identifier, and any other is punctuation joined within the word (`->`).
+// identifier, and any other is punctuation (every mark used sorts before
+// `A`), joined within the word (`->`).
 void push_words(const Str* words, uint32_t count, TokenStream& out) {
   uint32_t open[4];
   uint32_t depth = 0;
@@ -60,8 +90,7 @@ void push_words(const Str* words, uint32_t count, TokenStream& out) {
                                       : syntax::Delimiter::kParenthesis);
     } else if (first == '}' || first == ')') {
       out.close_group(open[--depth]);
-    } else if ((first >= 'a' && first <= 'z') ||
-               (first >= 'A' && first <= 'Z')) {
+    } else if (first >= 'A') {
       out.push_ident(word);
     } else {
       for (uint32_t i = 0; i < word.size; ++i) {
@@ -74,78 +103,70 @@ void push_words(const Str* words, uint32_t count, TokenStream& out) {
 
 }  // namespace
 
-bool prints_as_path(const TokenBuffer& input, Range type) {
-  Cursor c(input, type.begin, type.end);
+bool prints_as_path(const TokenBuffer& input, uint32_t type, uint32_t end) {
+  Cursor c(input, type, end);
   uint32_t wrappers = 0;
   for (;;) {
-    while (c.at_punct('&')) {
-      c.bump();
-      skip_lifetime(c);
-      if (c.at_word("mut")) c.bump();
-    }
-    if (c.at_path_sep()) {
-      c.bump();
-      c.bump();
-    }
-    uint32_t segment = syntax::kNoToken;
-    while (!c.at_end() && input.is_ident(c.peek())) {
-      segment = c.peek();
-      c.bump();
-      if (!c.at_path_sep()) break;
-      c.bump();
-      c.bump();
-    }
-    if (segment == syntax::kNoToken) return false;
-    Str name = input.text_of(segment);
-    if (name == Str("Path") || name == Str("PathBuf")) break;
-    if (!(name == Str("Box") || name == Str("Rc") || name == Str("Arc") ||
-          name == Str("Cow")) ||
-        !c.at_punct('<')) {
+    uint32_t name = skip_to_type_name(c);
+    if (name == kNoToken) return false;
+    Str word = input.text_of(name);
+    if (syntax::in_word_list(word, "Path PathBuf")) break;
+    if (!syntax::in_word_list(word, "Box Rc Arc Cow") || !c.at_punct('<')) {
       return false;
     }
     c.bump();
     if (c.at_lifetime()) {  // `Cow<'a, ..>`
-      skip_lifetime(c);
+      c.bump(), c.bump();
       if (!c.at_punct(',')) return false;
       c.bump();
     }
     ++wrappers;
   }
-  for (; wrappers > 0; --wrappers) {
+  for (; wrappers > 0; --wrappers, c.bump()) {
     if (!c.at_punct('>')) return false;
-    c.bump();
   }
-  return c.at_end();
+  return c.at_end() || c.at_punct(',') || c.at_single_eq();
 }
 
 bool pass_field_arguments(const syntax::DeriveInput& input,
                           const Fields& fields, bool copied, Display& display) {
-  const TokenBuffer args = display.args.view();
-  const Str traits = display.argument_traits.view();
-  TokenStream passed;
-  bool changed = false;
-  bool calls_display = false;
-  for (uint32_t k = 0; k < traits.size; ++k) {
-    const uint32_t ident = 2 * k + 1;  // after its `,`
-    const Range* type = field_type(input, fields, args.text_of(ident));
-    const bool path = type != nullptr && traits[k] == kDisplayTrait &&
-                      prints_as_path(*input.buffer, *type);
-    const bool value = type != nullptr && traits[k] == 'p' && !copied;
-    const syntax::SpanId span = args.span(ident);
-    passed.copy(args, ident - 1, ident);
-    if (value) passed.push_punct('*', Spacing::kAlone, span);
-    passed.copy(args, ident, ident + 1);
-    if (path) {
-      passed.push_punct('.', Spacing::kAlone, span);
-      passed.push_ident("display", span);
-      passed.close_group(
-          passed.open_group(syntax::Delimiter::kParenthesis, span));
-    }
-    changed |= path || value;
-    calls_display |= path;
+  syntax::Text value;
+  if (display.args.empty() ||
+      !syntax::string_literal_value(display.fmt.view(), value)) {
+    return false;
   }
-  if (!changed) return false;
-  passed.copy(args, 2 * traits.size, args.size);
+  const TokenBuffer args = display.args.view();
+  TokenStream passed;
+  uint32_t next = 0;
+  bool calls_display = false;
+  // The placeholders of the rewritten message take the field arguments in
+  // order: `, x` pairs, the `k`th at record 2k + 1.
+  Str rest = value.view();
+  for (uint32_t ident = 1; ident < args.size;) {
+    uint32_t brace = rest.find('{');
+    if (brace == Str::kNotFound) break;
+    rest.remove_prefix(brace + 1);
+    if (!rest.empty() && rest.front() == '{') {  // an escaped brace
+      rest.remove_prefix(1);
+      continue;
+    }
+    uint32_t close = placeholder_close(rest);
+    if (close == Str::kNotFound) break;
+    uint32_t type = field_type(input, fields, args.text_of(ident));
+    bool path =
+        type != kNoToken && formats_with_display(rest) &&
+        prints_as_path(*input.buffer, type, input.buffer->after(fields.group));
+    if (path ||
+        (type != kNoToken && !copied && close > 0 && rest[close - 1] == 'p')) {
+      pass_argument(args, next, ident, path, passed);
+      next = ident + 1;
+      calls_display |= path;
+    }
+    rest.remove_prefix(close + 1);
+    ident += 2;
+  }
+  if (next == 0) return false;
+  passed.copy(args, next, args.size);
   display.args = syntax::moved(passed);
   return calls_display;
 }

@@ -12,12 +12,14 @@
 
 namespace glossmark {
 
-// Whether the written type `type` reads as a path of the standard library:
-// `Path` or `PathBuf` by any path that ends in that name, behind `&`, `&'a`
-// or `&mut`, or inside `Box`, `Rc`, `Arc` or `Cow<'a, ..>`, in any nesting.
-// The name alone cannot tell std's `Path` from one of the user's own, so
-// such a field is printed through the trait of push_display_itself_trait.
-bool prints_as_path(const syntax::TokenBuffer& input, syntax::Range type);
+// Whether the field type that starts at `type` (and ends at a `,`, a `=`
+// or `end`) reads as a path of the standard library: `Path` or `PathBuf` by
+// any path that ends in that name, behind `&`, `&'a` or `&mut`, or inside
+// `Box`, `Rc`, `Arc` or `Cow<'a, ..>`, in any nesting. The name alone cannot
+// tell std's `Path` from one of the user's own, so such a field is printed
+// through the trait of push_display_itself_trait.
+bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
+                    uint32_t end);
 
 // Rewrites how `display`'s field arguments name the bindings of `fields`:
 // `x.display()` for a Display placeholder on a path (prints_as_path), `*x`

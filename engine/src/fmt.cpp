@@ -78,23 +78,6 @@ uint32_t alignment_length(Str options) {
   return !options.empty() && is_alignment(options.front()) ? 1 : 0;
 }
 
-// The formatting trait of the placeholder whose name was just read, with
-// `rest` after the name: kDisplayTrait when it closes at once or its options
-// end in no trait letter, else that letter (`x`, `e`, `p`, ...) or `?`; a
-// zero byte when no placeholder's options follow the name. A fill before the
-// alignment may be `}` itself, so the closing brace is looked for after it.
-char placeholder_trait(Str rest) {
-  if (rest.empty()) return '\0';
-  if (rest.front() == '}') return kDisplayTrait;
-  if (rest.front() != ':') return '\0';
-  uint32_t close = rest.find('}', 1 + alignment_length(rest.substr(1)));
-  if (close == Str::kNotFound) return '\0';
-  if (close == 1) return kDisplayTrait;
-  char last = rest[close - 1];
-  bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
-  return last == '?' || letter ? last : kDisplayTrait;
-}
-
 // Whether `named` (runs of `, name = value`) already passes `name`.
 bool passes_named_argument(const syntax::TokenStream& named, Str name) {
   for (uint32_t i = 1; i < named.size(); i += 4) {
@@ -198,6 +181,21 @@ void take_int(Str& rest, Text& name) {
   rest.remove_prefix(len);
 }
 
+uint32_t placeholder_close(Str rest) {
+  if (!rest.empty() && rest.front() == '}') return 0;
+  if (rest.empty() || rest.front() != ':') return Str::kNotFound;
+  return rest.find('}', 1 + alignment_length(rest.substr(1)));
+}
+
+bool formats_with_display(Str rest) {
+  uint32_t close = placeholder_close(rest);
+  if (close == Str::kNotFound) return false;
+  if (close <= 1) return true;
+  char last = rest[close - 1];
+  bool letter = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
+  return last != '?' && !letter;
+}
+
 bool needs_raw_identifier(Str name) {
   // The words that no edition lets name a field, less the five that cannot
   // be raw, plus those that later editions made keywords.
@@ -224,7 +222,6 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   CountArguments counts;
   counts.comma_span = span;
   counts.binding_span = binding_span;
-  Text traits;
   bool recursive_self = false;
   bool self_type_display = false;
   Str rest = value;
@@ -245,9 +242,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
     FieldName name;
     // A name that runs to the end of the text has no closing brace.
     if (!take_field_name(rest, name) || rest.empty()) return false;
-    char trait = placeholder_trait(rest);
-    traits.push(trait);
-    if (!name.raw && trait == kDisplayTrait) {
+    if (!name.raw && formats_with_display(rest)) {
       recursive_self |= name.text.view() == Str("self");
       self_type_display |= name.text.view() == Str("Self");
     }
@@ -266,7 +261,6 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
-  argument_traits = syntax::moved(traits);
   displays_self_type = self_type_display;
   return true;
 }

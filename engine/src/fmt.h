@@ -17,6 +17,16 @@ syntax::Str take_ident(syntax::Str& rest);
 // start with one; `rest` is advanced past the digits.
 void take_int(syntax::Str& rest, syntax::Text& name);
 
+// Where the placeholder whose name was just read closes, `rest` starting
+// right after the name: the index of its `}`, or Str::kNotFound when neither
+// `}` nor options follow. A fill before the alignment may be `}` itself, so
+// the closing brace is looked for after it.
+uint32_t placeholder_close(syntax::Str rest);
+
+// Whether that placeholder formats with Display: it closes at once, or its
+// options have no trait letter (`x`, `e`, `p`, ...) or `?` at their end.
+bool formats_with_display(syntax::Str rest);
+
 // Whether an identifier must be written raw (`r#type`) to name a field:
 // every keyword of any edition, except the five that cannot be raw (`self`,
 // `Self`, `super`, `crate`, `_`).

@@ -427,11 +427,73 @@ TEST(StructExpansion, BindingsAndArgumentsKeepTheirLocations) {
       {"/// {dyn}\nstruct S { dyn: u8 }",
        "let Self { r#dyn@6@call } = self ; write ! ( formatter@1 , \"{}\"@2 "
        ",@2 r#dyn@2@call ) } }"},
+      // What passes a path or a pointer resolves as the argument does:
+      // `display` finds the trait that the derive writes at the call site.
+      {"/// {0} {1:p}\nstruct S(PathBuf, &u8);",
+       "write ! ( formatter@1 , \"{} {:p}\"@2 ,@2 _0@2@call .@2@call "
+       "display@2@call (@2@call ) ,@2 *@2@call _1@2@call ) } }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string out = spanned(implementation_ok(c.source));
     EXPECT_NE(out.find(c.fragment), std::string::npos) << out;
+  }
+}
+
+// The trait that a path printed with Display needs, ahead of the bindings.
+constexpr const char* kDisplayItself =
+    "trait DisplayItself { fn display(&self) -> &Self; } "
+    "impl<T: ::core::fmt::Display + ?Sized> DisplayItself for T "
+    "{ fn display(&self) -> &Self { self } } ";
+
+TEST(StructExpansion, PassesPathsThroughDisplayAndPointersByValue) {
+  struct Case {
+    const char* source;
+    const char* body;  // after the trait, when `path` is set
+    bool path;
+  };
+  const Case cases[] = {
+      {"/// {0} {0:?} {1}\nstruct S(PathBuf, u8);",
+       "let Self(_0, _1) = self; "
+       "write!(formatter, \"{} {:?} {}\", _0.display(), _0, _1)",
+       true},
+      {"/// [{p:>8}] {q} {r}\nstruct S<'a> { p: &'a ::std::path::Path, q: "
+       "Cow<'a, std::path::PathBuf>, r: Box<Rc<&'a mut Path>> }",
+       "let Self { p, q, r } = self; write!(formatter, \"[{:>8}] {} {}\", "
+       "p.display(), q.display(), r.display())",
+       true},
+      // A count taken by position stays a count.
+      {"/// {0:>1$}\nstruct S(PathBuf, usize);",
+       "let Self(_0, _1) = self; "
+       "write!(formatter, \"{:>_1$}\", _0.display(), _1 = _1)",
+       true},
+      {"/// {0:p} {1:#p} {1:x}\nstruct S<'a>(&'a u8, Box<u8>);",
+       "let Self(_0, _1) = self; "
+       "write!(formatter, \"{:p} {:#p} {:x}\", *_0, *_1, _1)",
+       false},
+      {"/// {0:p} {1}\n#[repr(packed)]\nstruct S<'a>(&'a u8, &'a Path);",
+       "let Self(_0, _1) = *self; "
+       "write!(formatter, \"{:p} {}\", _0, _1.display())",
+       true},
+      // Types that only look like paths, and names of no field.
+      {"/// {0} {1} {2} {3} {4} {self:p}\nstruct S(Path<u8>, Option<PathBuf>, "
+       "Paths, PathBuf::Inner, Box<Path, A>);",
+       "let Self(_0, _1, _2, _3, _4) = self; write!(formatter, "
+       "\"{} {} {} {} {} {:p}\", _0, _1, _2, _3, _4, self)",
+       false},
+      {"/// {x} {_1}\nstruct S { _1: PathBuf, x: u8 }",
+       "let Self { _1, x } = self; "
+       "write!(formatter, \"{} {}\", x, _1.display())",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string body = "#[allow(unused_variables)] ";
+    body += c.body;
+    if (c.path) body = kDisplayItself + body;
+    const std::string out = source_of(implementation_ok(c.source));
+    const std::string header = out.substr(0, out.find(" {"));
+    EXPECT_EQ(out, implementation(header, body));
   }
 }
 
@@ -530,6 +592,38 @@ TEST(EnumExpansion, WritesOneArmPerVariant) {
                        std::string("#[allow(unused_variables)] match self { ") +
                            c.arms + " }"));
   }
+}
+
+TEST(EnumExpansion, PassesEachVariantsPathsAndPointers) {
+  // An arm that prints a path has the trait ahead of its calls; the enum's
+  // own message names the fields of the variant it is printed for.
+  EXPECT_EQ(
+      source_of(implementation_ok(
+          "/// e {0}\n#[prefix_enum_doc_attributes]\nenum E<'a> {\n"
+          "/// a {0}\nA(PathBuf),\n/// b {0:p}\nB(&'a u8),\n"
+          "/// c {x}\nC { x: &'a Path },\n}")),
+      implementation("impl<'a> ::core::fmt::Display for E<'a>",
+                     std::string("#[allow(unused_variables)] match self { "
+                                 "Self::A(_0) => { ") +
+                         kDisplayItself +
+                         "write!(formatter, \"e {}\", _0.display()) ? ; "
+                         "write!(formatter, \": \") ? ; "
+                         "write!(formatter, \"a {}\", _0.display()) }, "
+                         "Self::B(_0) => { write!(formatter, \"e {}\", _0) ? ; "
+                         "write!(formatter, \": \") ? ; "
+                         "write!(formatter, \"b {:p}\", *_0) }, "
+                         "Self::C { x } => { " +
+                         kDisplayItself +
+                         "write!(formatter, \"e {}\", _0) ? ; "
+                         "write!(formatter, \": \") ? ; "
+                         "write!(formatter, \"c {}\", x.display()) }, }"));
+  // Without a path, no trait.
+  EXPECT_EQ(source_of(implementation_ok(
+                "enum E<'a> {\n/// {0:p} {0:?}\nA(&'a PathBuf),\n}")),
+            implementation("impl<'a> ::core::fmt::Display for E<'a>",
+                           "#[allow(unused_variables)] match self { "
+                           "Self::A(_0) => { write!(formatter, \"{:p} {:?}\", "
+                           "*_0, _0) }, }"));
 }
 
 TEST(EnumExpansion, ArmsKeepTheInputLocations) {

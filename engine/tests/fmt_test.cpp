@@ -126,6 +126,38 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
   }
 }
 
+TEST(Shorthand, FindsWherePlaceholdersCloseAndWhatTheyFormatWith) {
+  struct Case {
+    const char* rest;  // the text after a placeholder's name
+    uint32_t close;
+    bool display;
+  };
+  constexpr uint32_t kNone = syntax::Str::kNotFound;
+  const Case cases[] = {
+      {"} tail", 0, true},
+      {":} tail", 1, true},
+      {":>8} {b}", 3, true},
+      {":.1$}", 4, true},
+      {":?}", 2, false},
+      {":x?}", 3, false},
+      {":#p}", 3, false},
+      {":>20E}", 5, false},
+      // A brace as the fill is no closing brace.
+      {":}<5}", 4, true},
+      {":}^p}", 4, false},
+      {":{<5}", 4, true},
+      {".y}", kNone, false},
+      {":>5", kNone, false},
+      {"", kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    syntax::Str rest = testing::as_str(c.rest);
+    EXPECT_EQ(placeholder_close(rest), c.close);
+    EXPECT_EQ(formats_with_display(rest), c.display);
+  }
+}
+
 TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
   // The last: `.*` takes one more anonymous argument, which would be the
   // named argument that `2$` adds.

@@ -421,6 +421,54 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
   EXPECT_EQ(unit.value().fields.count, 0u);
 }
 
+TEST(Parser, FindsWhereEveryFieldsTypeStarts) {
+  struct Case {
+    const char* source;
+    const char* types;  // the first token of each field's type, in order
+  };
+  const Case cases[] = {
+      {"struct S { a: u8 = 1, pub b: Vec<u8, A>, c: fn(u8) -> u8, }",
+       "u8 Vec fn"},
+      {"struct S<'a>(pub(crate) &'a mut Path, #[x] ::std::path::PathBuf, "
+       "pub(in a::b) [u8; 2]);",
+       "& : [u8 ; 2]"},
+      {"enum E { A(u8), B { x: <T as Tr>::X, y: Cow<'a, Path> }, C, D() }",
+       "u8 < Cow"},
+      // A type forwarded as a fragment starts at its invisible group.
+      {"struct S { a: __none__(PathBuf), __none__(b: u8,) c: u8 }",
+       "PathBuf u8 u8"},
+      {"struct S;", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parsed p = testing::parse_invisible_ok(c.source);
+    ASSERT_TRUE(p.ok());
+    const DeriveInput& input = p.value();
+    std::vector<Fields> shapes;
+    if (input.data == DeriveInput::Data::kEnum) {
+      for (uint32_t v = input.variants.begin; v < input.variants.end; ++v) {
+        shapes.push_back(input.variant_list[v].fields);
+      }
+    } else {
+      shapes.push_back(input.fields);
+    }
+    std::string out;
+    for (const Fields& fields : shapes) {
+      EXPECT_EQ(fields.types.size(), fields.count);
+      for (uint32_t t = fields.types.begin; t < fields.types.end; ++t) {
+        Cursor type(p.buffer(), input.field_types[t],
+                    p.buffer().after(fields.group));
+        if (!out.empty()) out += ' ';
+        out += type.at_end()
+                   ? "-"
+                   : range_text(
+                         p, Range{type.peek(), p.buffer().after(type.peek())});
+      }
+    }
+    EXPECT_EQ(out, c.types);
+  }
+}
+
 TEST(Parser, MatchesAttributesByTheirBareName) {
   Parsed parsed = testing::parse_invisible_ok(
       R"(#[doc = "x"] #[doc(hidden)] #[doc] #[r#doc] #[__none__(doc)]

@@ -28,6 +28,20 @@ pub enum Kind {
 #[derive(Display)]
 pub struct Wrapper<T>(pub T);
 
+/// A route of the crate's own, named like std's path: it prints through its
+/// own Display.
+pub struct Path(pub &'static str);
+
+impl core::fmt::Display for Path {
+    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
+        f.write_str(self.0)
+    }
+}
+
+/// {0} at {1:p}
+#[derive(Display)]
+pub struct Route<'a>(pub Path, pub &'a u8);
+
 #[derive(Display)]
 pub enum Never {}
 

@@ -231,10 +231,8 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
       out_.field_names.push_back(ident);
     }
     if (c.at_end() || c.at_punct(',')) return expected(c, "type");
-    Range type{c.boundary(), 0};
+    out_.field_types.push_back(c.boundary());
     skip_run(c, kStopComma | kStopEq, RunKind::kType);
-    type.end = c.boundary();
-    out_.field_types.push_back(type);
     if (c.at_single_eq()) {  // a default value
       c.bump();
       skip_run(c, kStopComma, RunKind::kExpression);

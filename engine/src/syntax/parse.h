@@ -100,7 +100,7 @@ struct Fields {
   Kind kind = Kind::kUnit;
   uint32_t group = kNoToken;  // the `{..}` or `(..)` group
   Slice named;                // kNamed: indices into `field_names`
-  Slice types;                // every field's type: indices into `field_types`
+  Slice types;                // every field's: indices into `field_types`
   uint32_t count = 0;         // number of fields of either kind
 };
 
@@ -129,7 +129,9 @@ struct DeriveInput {
   Vec<Bound> bounds;
   Vec<WherePredicate> predicates;
   Vec<uint32_t> field_names;  // identifiers of named fields
-  Vec<Range> field_types;     // the written type of every field
+  // Where the written type of every field starts; it ends at the field's
+  // `,`, its default value's `=` or the end of the fields' group.
+  Vec<uint32_t> field_types;
   Vec<Variant> variant_list;
 };
 

@@ -213,6 +213,43 @@ pub enum Lookup<'a, K: Debug> {
     Ambiguous,
 }
 
+/// A route of this crate's own, named like std's path, which prints through
+/// its own `Display`.
+#[derive(Debug)]
+pub struct Path(pub &'static str);
+
+impl core::fmt::Display for Path {
+    fn fmt(&self, formatter: &mut core::fmt::Formatter) -> core::fmt::Result {
+        write!(formatter, "route {}", self.0)
+    }
+}
+
+/// lockfile at {0} exists, held by {1}
+#[derive(Debug, Display)]
+pub struct Locked(pub std::path::PathBuf, pub Path);
+
+/// file error
+#[derive(Debug, Display)]
+#[prefix_enum_doc_attributes]
+pub enum FileError<'a> {
+    /// cannot read {path}
+    Unreadable {
+        /// The file that could not be read.
+        path: &'a std::path::Path,
+    },
+    /// {0} moved to {1:>4}
+    Moved(Box<std::path::Path>, std::sync::Arc<std::path::PathBuf>),
+}
+
+/// byte at {0:p} of {1}
+#[derive(Debug, Display, Clone, Copy)]
+#[repr(C, packed)]
+pub struct PackedPointer<'a>(&'a u8, &'a std::path::Path);
+
+/// stored at {0:p}
+#[derive(Debug, Display)]
+pub struct Stored(pub Box<u32>);
+
 /// An enum that has no values, so its `fmt` can never run.
 #[derive(Debug, Display)]
 pub enum Never {}
@@ -225,9 +262,10 @@ pub enum NeverPrefixed {}
 #[cfg(test)]
 mod tests {
     use super::{
-        Borrowed, Bounded, Braces, Closed, DiskFull, Either, EndOfInput, Event, InvalidPort, Level,
-        Lookup, Mismatch, NoNamedFields, NoTupleFields, Overridden, PackedHeader, Pair, ParseError,
-        RawField, Refused, FormatOptions, Timeout, Unreadable, Window,
+        Borrowed, Bounded, Braces, Closed, DiskFull, Either, EndOfInput, Event, FileError,
+        InvalidPort, Level, Locked, Lookup, Mismatch, NoNamedFields, NoTupleFields, Overridden,
+        PackedHeader, PackedPointer, Pair, ParseError, Path, RawField, Refused, FormatOptions,
+        Stored, Timeout, Unreadable, Window,
     };
 
     #[test]
@@ -364,6 +402,35 @@ mod tests {
                 Lookup::<u8>::Ambiguous.to_string(),
                 "lookup failed: ambiguous",
             ),
+        ];
+        for (got, want) in &cases {
+            assert_eq!(got, want);
+        }
+    }
+
+    #[test]
+    fn paths_print_as_paths_and_pointers_as_what_fields_hold() {
+        let file = std::path::Path::new("/etc/hosts");
+        let byte = 3_u8;
+        let stored = Stored(Box::new(1));
+        let cases = [
+            (
+                Locked("/run/lock".into(), Path("/a")).to_string(),
+                "lockfile at /run/lock exists, held by route /a".to_string(),
+            ),
+            (
+                FileError::Unreadable { path: file }.to_string(),
+                "file error: cannot read /etc/hosts".to_string(),
+            ),
+            (
+                FileError::Moved(file.into(), std::sync::Arc::new("/b".into())).to_string(),
+                "file error: /etc/hosts moved to   /b".to_string(),
+            ),
+            (
+                PackedPointer(&byte, file).to_string(),
+                format!("byte at {:p} of /etc/hosts", &byte),
+            ),
+            (stored.to_string(), format!("stored at {:p}", stored.0)),
         ];
         for (got, want) in &cases {
             assert_eq!(got, want);
