@@ -201,3 +201,19 @@ fn pointer_placeholders_print_the_pointer_the_field_holds() {
         (&Packed(&wide), &format!("{:p}", &wide)),
     ]);
 }
+
+// The trait that paths print through names everything by its full path.
+mod without_prelude {
+    #![no_implicit_prelude]
+    use ::core::write;
+    use ::glossmark::Display;
+
+    /// held at {0}
+    #[derive(Display)]
+    pub struct Held(pub ::std::path::PathBuf);
+}
+
+#[test]
+fn paths_print_without_the_prelude() {
+    check(&[(&without_prelude::Held("/l".into()), "held at /l")]);
+}

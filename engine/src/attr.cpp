@@ -105,7 +105,8 @@ uint32_t count_matching(Attributes attrs, Str name) {
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
 Result<Maybe<Display>> display_from_override(Attributes attrs,
-                                             const Attribute& attr) {
+                                             const Attribute& attr,
+                                             const FieldBindings* bindings) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   if (attr.kind != Attribute::Kind::kList) abort_override(kMissingArgumentList);
   syntax::Range contents{attr.list + 1, input.after(attr.list)};
@@ -120,7 +121,8 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   // A literal whose value cannot be read is left for the compiler to report.
   Text value;
   if (syntax::string_literal_value(record.fmt.view(), value)) {
-    GLOSSMARK_TRY(bool rewritten, record.expand_shorthand(value.view()));
+    GLOSSMARK_TRY(bool rewritten,
+                  record.expand_shorthand(value.view(), bindings));
     (void)rewritten;
   }
   return Maybe<Display>::of(syntax::moved(record));
@@ -128,8 +130,8 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
 
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
 // the attribute's literal.
-Result<Maybe<Display>> display_from_doc(Attributes attrs,
-                                        const Attribute& attr) {
+Result<Maybe<Display>> display_from_doc(Attributes attrs, const Attribute& attr,
+                                        const FieldBindings* bindings) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
   if (literal == syntax::kNoToken) syntax::abort_with(kUnsupportedDocAbort);
@@ -141,7 +143,8 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
   clean_doc_text(value.view(), cleaned);
   Display record;
   record.fmt_span = input.span(literal);
-  GLOSSMARK_TRY(bool rewritten, record.expand_shorthand(cleaned.view()));
+  GLOSSMARK_TRY(bool rewritten,
+                record.expand_shorthand(cleaned.view(), bindings));
   if (!rewritten) syntax::append_string_literal(cleaned.view(), record.fmt);
   return Maybe<Display>::of(syntax::moved(record));
 }
@@ -206,26 +209,28 @@ AttrsHelper AttrsHelper::new_(Attributes attrs) {
   return helper;
 }
 
-Result<Maybe<Display>> AttrsHelper::display(Attributes attrs) const {
+Result<Maybe<Display>> AttrsHelper::display(
+    Attributes attrs, const FieldBindings* bindings) const {
   if (const Attribute* override_attr = first_matching(attrs, "glossmark")) {
-    return display_from_override(attrs, *override_attr);
+    return display_from_override(attrs, *override_attr, bindings);
   }
   if (!ignore_extra_doc_attributes && count_matching(attrs, "doc") > 1) {
     syntax::abort_with(kMultiLineAbort);
   }
   const Attribute* doc = first_matching(attrs, "doc");
   if (doc == nullptr) return Maybe<Display>();
-  return display_from_doc(attrs, *doc);
+  return display_from_doc(attrs, *doc, bindings);
 }
 
 Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
-    Attributes enum_attrs, Attributes variant_attrs) const {
+    Attributes enum_attrs, Attributes variant_attrs,
+    const FieldBindings* bindings) const {
   Maybe<Display> prefix;
   if (prefix_enum_doc_attributes) {
-    GLOSSMARK_TRY(prefix, display(enum_attrs));
+    GLOSSMARK_TRY(prefix, display(enum_attrs, bindings));
     if (!prefix) syntax::abort_with(kMissingEnumDocAbort);
   }
-  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
+  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs, bindings));
   if (!variant) return Maybe<VariantDisplay>();
   VariantDisplay record;
   record.prefix = syntax::moved(prefix);

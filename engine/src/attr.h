@@ -3,6 +3,7 @@
 #ifndef GLOSSMARK_ATTR_H_
 #define GLOSSMARK_ATTR_H_
 
+#include "field_arguments.h"
 #include "syntax/error.h"
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
@@ -36,13 +37,18 @@ struct Display {
   // Whether the shorthand turned `{Self}` printed with Display into an
   // argument: for a unit struct, `Self` is the value itself.
   bool displays_self_type = false;
+  // Whether an argument calls `.display()`, which the trait of
+  // push_display_itself_trait must be in scope for.
+  bool prints_path = false;
 
   // Rewrites the `{name}` / `{0}` shorthand of `value`, the message's text,
   // into anonymous placeholders plus arguments: `fmt` becomes the literal of
-  // the rewritten text (fmt.cpp). False, with the record untouched, when the
-  // shorthand cannot read the text. `{self}` printed with Display is an
+  // the rewritten text (fmt.cpp). The arguments that name `bindings` are
+  // passed in their argument_form. False, with the record untouched, when
+  // the shorthand cannot read the text. `{self}` printed with Display is an
   // error: it would recurse.
-  syntax::Result<bool> expand_shorthand(syntax::Str value);
+  syntax::Result<bool> expand_shorthand(
+      syntax::Str value, const FieldBindings* bindings = nullptr);
 
   // Appends `write!(formatter, <fmt> <args>)`.
   void emit_tokens(syntax::TokenStream& out) const;
@@ -68,13 +74,16 @@ struct AttrsHelper {
   static AttrsHelper new_(Attributes attrs);
 
   // The message of a definition or variant: the first `glossmark(...)`
-  // override, else the first doc attribute, cleaned; shorthand expanded.
-  // Nothing when neither is present. Malformed attributes abort.
-  syntax::Result<syntax::Maybe<Display>> display(Attributes attrs) const;
+  // override, else the first doc attribute, cleaned; shorthand expanded,
+  // its arguments naming `bindings` when given. Nothing when neither is
+  // present. Malformed attributes abort.
+  syntax::Result<syntax::Maybe<Display>> display(
+      Attributes attrs, const FieldBindings* bindings = nullptr) const;
 
   // A variant's message, behind the enum's when the prefix marker is on.
   syntax::Result<syntax::Maybe<VariantDisplay>> display_with_input(
-      Attributes enum_attrs, Attributes variant_attrs) const;
+      Attributes enum_attrs, Attributes variant_attrs,
+      const FieldBindings* bindings = nullptr) const;
 };
 
 // Appends the cleaned text of a doc attribute to `out`: per line, trims

@@ -259,11 +259,9 @@ bool is_packed(const DeriveInput& input) {
 // struct's fields may sit unaligned, where no reference to them may exist:
 // its pattern matches `*self` and copies them, so they must be `Copy`, as
 // the standard derives require of a packed struct's fields too.
-void struct_body(const DeriveInput& input, Display& display, TokenStream& out) {
-  const bool packed = is_packed(input);
-  if (pass_field_arguments(input, input.fields, packed, display)) {
-    push_display_itself_trait(out);
-  }
+void struct_body(const DeriveInput& input, const Display& display,
+                 TokenStream& out) {
+  if (display.prints_path) push_display_itself_trait(out);
   push_allow_unused_variables(out);
   out.push_ident("let");
   if (input.fields.kind == syntax::Fields::Kind::kUnit) {
@@ -273,7 +271,7 @@ void struct_body(const DeriveInput& input, Display& display, TokenStream& out) {
     push_fields_pattern(input, input.fields, out);
   }
   out.push_punct('=');
-  if (packed) out.push_punct('*');
+  if (is_packed(input)) out.push_punct('*');
   out.push_ident("self");
   out.push_punct(';');
   display.emit_tokens(out);
@@ -282,18 +280,15 @@ void struct_body(const DeriveInput& input, Display& display, TokenStream& out) {
 // `Self::V <pattern> => { <write calls> }`, the calls behind the trait
 // that paths print through when they print one.
 void push_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
-                      VariantDisplay& display, TokenStream& out) {
+                      const VariantDisplay& display, TokenStream& out) {
   out.push_ident("Self");
   out.push_path_sep();
   out.copy_token(*input.buffer, variant.ident);
   push_fields_pattern(input, variant.fields, out);
   push_arrow(out, '=');
   uint32_t calls = out.open_group(Delimiter::kBrace);
-  bool prefix_path =
-      display.prefix &&
-      pass_field_arguments(input, variant.fields, false, display.prefix.value);
-  if (pass_field_arguments(input, variant.fields, false, display.variant) ||
-      prefix_path) {
+  if (display.variant.prints_path ||
+      (display.prefix && display.prefix.value.prints_path)) {
     push_display_itself_trait(out);
   }
   display.emit_tokens(out);
@@ -338,8 +333,9 @@ Status derive(const DeriveInput& input, TokenStream& out) {
 Status impl_struct(const DeriveInput& input, TokenStream& out) {
   WhereClause where_clause = generate_where_clause(input);
   AttrsHelper helper = AttrsHelper::new_(definition_attrs(input));
+  const FieldBindings bindings{&input, &input.fields, is_packed(input)};
   GLOSSMARK_TRY(Maybe<Display> display,
-                helper.display(definition_attrs(input)));
+                helper.display(definition_attrs(input), &bindings));
   if (!display) return true;
   if (input.fields.kind == syntax::Fields::Kind::kUnit &&
       display.value.displays_self_type) {
@@ -365,8 +361,10 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
   for (uint32_t v = variants.begin; v < variants.end; ++v) {
     Attributes variant_attrs =
         Attributes::of(input, input.variant_list[v].attrs);
-    GLOSSMARK_TRY(Maybe<VariantDisplay> message,
-                  helper.display_with_input(enum_attrs, variant_attrs));
+    const FieldBindings bindings{&input, &input.variant_list[v].fields, false};
+    GLOSSMARK_TRY(
+        Maybe<VariantDisplay> message,
+        helper.display_with_input(enum_attrs, variant_attrs, &bindings));
     any_message = any_message || message.has;
     if (!message && first_missing == kNoToken) first_missing = v;
     messages.push_back(syntax::moved(message));

@@ -212,7 +212,8 @@ bool needs_raw_identifier(Str name) {
   return true;
 }
 
-syntax::Result<bool> Display::expand_shorthand(Str value) {
+syntax::Result<bool> Display::expand_shorthand(Str value,
+                                               const FieldBindings* bindings) {
   const syntax::SpanId span = fmt_span;
   // The arguments name the derive's own bindings, which resolve as at the
   // call site.
@@ -224,6 +225,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   counts.binding_span = binding_span;
   bool recursive_self = false;
   bool self_type_display = false;
+  bool path = false;
   Str rest = value;
   for (;;) {
     uint32_t brace = rest.find('{');
@@ -246,11 +248,19 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
       recursive_self |= name.text.view() == Str("self");
       self_type_display |= name.text.view() == Str("Self");
     }
+    const ArgumentForm form = argument_form(bindings, name.text.view(), rest);
     new_args.push_punct(',', syntax::Spacing::kAlone, span);
+    if (form == ArgumentForm::kValue) {
+      new_args.push_punct('*', syntax::Spacing::kAlone, binding_span);
+    }
     if (name.raw || needs_raw_identifier(name.text.view())) {
       new_args.push_raw_ident(name.text.view(), binding_span);
     } else {
       new_args.push_ident(name.text.view(), binding_span);
+    }
+    if (form == ArgumentForm::kDisplay) {
+      push_display_call(binding_span, new_args);
+      path = true;
     }
     if (rest.front() == ':') copy_format_options(rest, out, counts);
   }
@@ -262,6 +272,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value) {
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
   displays_self_type = self_type_display;
+  prints_path = path;
   return true;
 }
 

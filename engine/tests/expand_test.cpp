@@ -442,9 +442,9 @@ TEST(StructExpansion, BindingsAndArgumentsKeepTheirLocations) {
 
 // The trait that a path printed with Display needs, ahead of the bindings.
 constexpr const char* kDisplayItself =
-    "trait DisplayItself { fn display(&self) -> &Self; } "
-    "impl<T: ::core::fmt::Display + ?Sized> DisplayItself for T "
-    "{ fn display(&self) -> &Self { self } } ";
+    "trait DisplayItself { fn display(&self) -> &Self { self } } "
+    "impl<T: ::core::fmt::Display + ? ::core::marker::Sized> DisplayItself "
+    "for T {} ";
 
 TEST(StructExpansion, PassesPathsThroughDisplayAndPointersByValue) {
   struct Case {
