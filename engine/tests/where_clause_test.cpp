@@ -49,6 +49,7 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
       {"<T> where T: Display", "where T: Display"},
       {"<T> where T: ?Sized", "where T: ?Sized"},
       {"<T> where T: 'static", "where T: 'static + ::core::fmt::Display"},
+      {"<T: Clone> where T: 'static", "where T: 'static"},
       {"<'a, T> where T: 'a +", "where T: 'a + ::core::fmt::Display"},
       {"<T> where T:", "where T: ::core::fmt::Display"},
       // The source's `:` and `+` are joint before `,`: they must not glue
