@@ -15,6 +15,7 @@
 #define GLOSSMARK_SYNTAX_PARSE_H_
 
 #include "syntax/error.h"
+#include "syntax/keywords.h"
 #include "syntax/tokens.h"
 
 namespace glossmark::syntax {
@@ -147,11 +148,6 @@ Result<uint32_t> parse_single_string_literal(const TokenBuffer& input,
 // literal, looking through invisible groups; kNoToken otherwise.
 uint32_t name_value_string_literal(const TokenBuffer& input,
                                    const Attribute& attr);
-
-// Reserved words that can never name a type, field or parameter. The words
-// that only some editions reserve (`async`, `dyn`, `try`...) are left out, so
-// older code still parses.
-bool is_reserved_word(Str word);
 
 }  // namespace glossmark::syntax
 

@@ -14,9 +14,9 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
 // keyword such as `if`, `match` or `as` one does, and a `<` there opens a
 // qualified path; a name, or a keyword that is a value, ends an operand.
 bool Parser::keyword_before_operand(uint32_t ident) const {
-  Str word = in_.text_of(ident);
-  return !in_.is_raw(ident) && is_reserved_word(word) &&
-         !in_word_list(word, "self Self true false");
+  if (in_.is_raw(ident)) return false;
+  unsigned sets = keyword_sets(in_.text_of(ident));
+  return (sets & kReservedWord) != 0 && (sets & kValueKeyword) == 0;
 }
 
 bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/keywords.h"
 #include "syntax/unicode.h"
 #include "tree/literal.h"
 #include "tree/utf8.h"
@@ -221,8 +222,8 @@ std::optional<std::string> check_char_body(std::string_view body,
 
 std::optional<std::string> check_identifier(std::string_view name, bool raw) {
   if (!raw) return std::nullopt;
-  if (name == "_" || name == "crate" || name == "self" || name == "super" ||
-      name == "Self") {
+  syntax::Str word(name.data(), static_cast<uint32_t>(name.size()));
+  if ((syntax::keyword_sets(word) & syntax::kNeverRaw) != 0) {
     return "`" + std::string(name) + "` cannot be a raw identifier";
   }
   return std::nullopt;
