@@ -34,9 +34,6 @@ constexpr Str kMissingEnumDocAbort =
 // The length of the character at `pos` when it is white space, else 0. A
 // malformed byte counts as one character that is not white space.
 uint32_t white_space_length(Str text, uint32_t pos) {
-  auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte < 0x80)
-    return (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) ? 1 : 0;
   syntax::Decoded cp = syntax::decode_utf8(text, pos);
   return cp.length != 0 && syntax::is_white_space(cp.code_point) ? cp.length
                                                                  : 0;
