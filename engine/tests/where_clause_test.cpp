@@ -1,5 +1,3 @@
-#include "where_clause.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
 #include "test_util.h"
+#include "where_clause_steps.h"
 
 namespace glossmark {
 namespace {
