@@ -117,8 +117,7 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   // A literal whose value cannot be read is left for the compiler to report.
   Text value;
   if (syntax::string_literal_value(record.fmt.view(), value)) {
-    GLOSSMARK_TRY(bool rewritten, record.expand_shorthand(value.view()));
-    (void)rewritten;
+    GLOSSMARK_TRY_STATUS(record.expand_shorthand(value.view()));
   }
   return Maybe<Display>::of(syntax::moved(record));
 }

@@ -73,4 +73,14 @@ using Status = Result<bool>;
   var = /* NOLINT(bugprone-macro-parentheses) */ ::glossmark::syntax::moved( \
       GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).value())
 
+// Evaluates a Result expression for its status alone: on error returns the
+// error from the enclosing function, otherwise drops the value.
+#define GLOSSMARK_TRY_STATUS(expr)                            \
+  do {                                                        \
+    auto try_status_ = (expr);                                \
+    if (!try_status_.ok()) {                                  \
+      return ::glossmark::syntax::moved(try_status_.error()); \
+    }                                                         \
+  } while (false)
+
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_

@@ -37,15 +37,11 @@ Status Parser::definition(Cursor& c) {
   }
   c.bump();
   GLOSSMARK_TRY(out_.ident, name(c));
-  GLOSSMARK_TRY(bool generics_ok, generics(c));
-  (void)generics_ok;
+  GLOSSMARK_TRY_STATUS(generics(c));
   if (out_.data == DeriveInput::Data::kStruct) {
-    GLOSSMARK_TRY(bool body_ok, struct_body(c));
-    (void)body_ok;
+    GLOSSMARK_TRY_STATUS(struct_body(c));
   } else {
-    GLOSSMARK_TRY(bool body_ok,
-                  braced_body(c, out_.data == DeriveInput::Data::kEnum));
-    (void)body_ok;
+    GLOSSMARK_TRY_STATUS(braced_body(c, out_.data == DeriveInput::Data::kEnum));
   }
   if (!c.at_end()) {
     return Error::at(c.span(), "unexpected token after the definition");
@@ -56,8 +52,7 @@ Status Parser::definition(Cursor& c) {
 Result<Slice> Parser::outer_attributes(Cursor& c) {
   Slice attrs{out_.attributes.size(), out_.attributes.size()};
   while (c.at_punct('#')) {
-    GLOSSMARK_TRY(bool ok, attribute(c));
-    (void)ok;
+    GLOSSMARK_TRY_STATUS(attribute(c));
   }
   attrs.end = out_.attributes.size();
   return attrs;
@@ -155,8 +150,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   Cursor c = outer.enter();
   outer.bump();
   while (!c.at_end()) {
-    GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
-    (void)attrs;
+    GLOSSMARK_TRY_STATUS(outer_attributes(c));
     visibility(c);
     if (kind == Fields::Kind::kNamed) {
       GLOSSMARK_TRY(uint32_t ident, name(c));
@@ -186,14 +180,12 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
 Status Parser::struct_body(Cursor& c) {
   if (c.at_group(Delimiter::kParenthesis)) {
     GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kUnnamed));
-    GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-    (void)ok;
+    GLOSSMARK_TRY_STATUS(optional_where_clause(c));
     if (!c.at_punct(';')) return expected(c, "`;`");
     c.bump();
     return true;
   }
-  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-  (void)ok;
+  GLOSSMARK_TRY_STATUS(optional_where_clause(c));
   if (c.at_punct(';')) {
     c.bump();
     return true;
@@ -205,8 +197,7 @@ Status Parser::struct_body(Cursor& c) {
 
 // After the generics of an enum or union: `where ..` and a brace group.
 Status Parser::braced_body(Cursor& c, bool is_enum) {
-  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-  (void)ok;
+  GLOSSMARK_TRY_STATUS(optional_where_clause(c));
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`");
   if (!is_enum) {
     GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));
