@@ -97,7 +97,7 @@ uint32_t count_matching(Attributes attrs, Str name) {
   Text message(kOverrideAbortPrefix);
   message.append(description);
   message.append(detail);
-  syntax::abort_with(message.view());
+  syntax::abort_derive(message.view());
 }
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
@@ -128,10 +128,10 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
                                         const Attribute& attr) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
-  if (literal == syntax::kNoToken) syntax::abort_with(kUnsupportedDocAbort);
+  if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
   Text value;
   if (!syntax::string_literal_value(input.text_of(literal), value)) {
-    syntax::abort_with(kUnsupportedDocAbort);
+    syntax::abort_derive(kUnsupportedDocAbort);
   }
   Text cleaned;
   clean_doc_text(value.view(), cleaned);
@@ -207,7 +207,7 @@ Result<Maybe<Display>> AttrsHelper::display(Attributes attrs) const {
     return display_from_override(attrs, *override_attr);
   }
   if (!ignore_extra_doc_attributes && count_matching(attrs, "doc") > 1) {
-    syntax::abort_with(kMultiLineAbort);
+    syntax::abort_derive(kMultiLineAbort);
   }
   const Attribute* doc = first_matching(attrs, "doc");
   if (doc == nullptr) return Maybe<Display>();
@@ -219,7 +219,7 @@ Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
   Maybe<Display> prefix;
   if (prefix_enum_doc_attributes) {
     GLOSSMARK_TRY(prefix, display(enum_attrs));
-    if (!prefix) syntax::abort_with(kMissingEnumDocAbort);
+    if (!prefix) syntax::abort_derive(kMissingEnumDocAbort);
   }
   GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
   if (!variant) return Maybe<VariantDisplay>();

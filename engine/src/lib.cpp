@@ -117,8 +117,8 @@ extern "C" glossmark_result glossmark_v1_derive(const glossmark_token* tokens,
       input.text = text;
       input.text_size = static_cast<uint32_t>(text_len);
       return glossmark::tokens_result(glossmark::derive_error(input));
-    } catch (glossmark::syntax::Abort& abort) {
-      return abort_result(glossmark::syntax::moved(abort.message));
+    } catch (glossmark::syntax::DeriveAbort& failure) {
+      return abort_result(glossmark::syntax::moved(failure.message));
     } catch (const glossmark::syntax::OutOfMemory&) {
       return glossmark::static_abort_result(glossmark::kOutOfMemory);
     } catch (const std::bad_alloc&) {

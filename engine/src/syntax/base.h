@@ -1,8 +1,8 @@
 // The engine's vocabulary types: a byte view, a growable array and text,
-// the abort channel and results. They stand in for <string_view>, <vector>,
-// <string> and <variant> because every user of the crate compiles the engine
-// in every cold build, and those headers cost more to compile than the whole
-// engine; these need only <stddef.h> and <stdint.h>.
+// the derive's abort and a maybe-value. They stand in for <string_view>,
+// <vector>, <string> and <variant> because every user of the crate compiles the
+// engine in every cold build, and those headers cost more to compile than the
+// whole engine; these need only <stddef.h> and <stdint.h>.
 #ifndef GLOSSMARK_SYNTAX_BASE_H_
 #define GLOSSMARK_SYNTAX_BASE_H_
 
@@ -106,7 +106,7 @@ struct Str {
   static constexpr uint32_t kNotFound = UINT32_MAX;
 };
 
-// Raised when memory runs out; the C entry turns it into an abort.
+// Raised when memory runs out; the C entry turns it into the derive's abort.
 struct OutOfMemory {};
 
 // The capacity, at least `wanted`, that an array of capacity `cap` grows to.
@@ -278,15 +278,17 @@ class Text {
   Vec<char> bytes_;
 };
 
-// The abort channel: a message that the compiler reports as the derive's
-// failure. Raised only by abort_with (which GLOSSMARK_CHECK calls), and
-// caught only by the C entry.
-struct Abort {
+// The derive's abort: a message that the compiler reports as the derive's
+// failure, since the bridge panics with it. It never ends the process: it is
+// thrown only by abort_derive (which GLOSSMARK_CHECK calls), and caught only
+// by the C entry, which answers with the message.
+struct DeriveAbort {
   Text message;
 };
 
-// Defined once, in error.cpp, rather than in every unit that aborts.
-[[noreturn]] void abort_with(Str message);
+// Throws the derive's abort. Defined once, in error.cpp, rather than in
+// every unit that aborts the derive.
+[[noreturn]] void abort_derive(Str message);
 
 // A value or nothing, for the few places that need one (std::optional
 // without its header).
@@ -306,11 +308,11 @@ struct Maybe {
 
 }  // namespace glossmark::syntax
 
-// Checks an internal contract that no input can break; raises the abort
-// channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)                     \
-  do {                                                 \
-    if (!(cond)) ::glossmark::syntax::abort_with(why); \
+// Checks an internal contract that no input can break; aborts the derive
+// (never the process) with `why` if it fails.
+#define GLOSSMARK_CHECK(cond, why)                       \
+  do {                                                   \
+    if (!(cond)) ::glossmark::syntax::abort_derive(why); \
   } while (false)
 
 #endif  // GLOSSMARK_SYNTAX_BASE_H_

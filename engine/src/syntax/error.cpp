@@ -4,7 +4,7 @@
 
 namespace glossmark::syntax {
 
-void abort_with(Str message) { throw Abort{Text(message)}; }
+void abort_derive(Str message) { throw DeriveAbort{Text(message)}; }
 
 Error Error::at(SpanId span, Str message, Str detail) {
   Error error;

@@ -1,8 +1,8 @@
 // Spanned errors and results: a user's mistake in the definition is a
 // value, an Error that holds one message and the span range it underlines.
 // Result<T> carries a T or one Error; the first error ends the expansion and
-// nobody wraps or recovers it. (The other failure channel, the abort, is in
-// base.h.)
+// nobody wraps or recovers it. (The other failure channel, the derive's abort,
+// is in base.h.)
 #ifndef GLOSSMARK_SYNTAX_ERROR_H_
 #define GLOSSMARK_SYNTAX_ERROR_H_
 

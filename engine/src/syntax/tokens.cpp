@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void malformed(Str why) {
   Text message(Str("glossmark: malformed token stream: "));
   message.append(why);
-  abort_with(message.view());
+  abort_derive(message.view());
 }
 
 void validate_leaf(const TokenBuffer& buffer, const glossmark_token& record) {
