@@ -1,3 +1,6 @@
+// Message attributes: the markers, reading a definition's or variant's
+// message from its override or doc attribute, doc-text cleaning, and the
+// formatter calls that a message becomes.
 #include "attr.h"
 
 #include "syntax/literal.h"
@@ -15,6 +18,8 @@ using syntax::TokenStream;
 
 namespace {
 
+// The derive's fixed texts, word for word, capitals and full stops included;
+// the argument list's message is the engine's own.
 constexpr Str kOverrideAbortPrefix =
     "#[glossmark(\"foo\")] must contain string arguments: ";
 constexpr Str kMissingArgumentList =

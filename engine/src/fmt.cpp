@@ -1,3 +1,4 @@
+// The shorthand pass over a message's text and the name scanners it uses.
 #include "fmt.h"
 
 #include "attr.h"

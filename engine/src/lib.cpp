@@ -42,6 +42,8 @@ struct Answer {
   syntax::Text message;
 };
 
+// The whole expansion of one input: a spanned error becomes compile-error
+// tokens. `derive_error` is the system's fixed name for it.
 TokenStream derive_error(const TokenBuffer& input) {
   syntax::validate_token_buffer(input);
   TokenStream out;

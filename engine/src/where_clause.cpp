@@ -1,3 +1,4 @@
+// The synthesis of the implementation's where clause, and its emitter.
 #include "where_clause.h"
 
 #include "where_clause_steps.h"

@@ -1,6 +1,5 @@
 // The steps of the where-clause synthesis, for where_clause.cpp and its
-// tests; the rest of the engine calls generate_where_clause alone. These
-// operations keep the system's fixed names, long as they are.
+// tests; the rest of the engine calls generate_where_clause alone.
 #ifndef GLOSSMARK_WHERE_CLAUSE_STEPS_H_
 #define GLOSSMARK_WHERE_CLAUSE_STEPS_H_
 
@@ -10,6 +9,7 @@
 
 namespace glossmark {
 
+// Each step has the system's fixed name, long as some are.
 WhereClause new_empty_where_clause(const syntax::DeriveInput& input);
 TypePredicate new_empty_where_type_predicate(uint32_t ident);
 void append_where_clause_type_predicate(WhereClause& where_clause,

@@ -1,3 +1,5 @@
+// Spanned errors, the compile-error tokens they become, and the derive's
+// abort.
 #include "syntax/error.h"
 
 #include "syntax/literal.h"

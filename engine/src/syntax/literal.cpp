@@ -1,3 +1,5 @@
+// String literal values: the escape grammar, reading a written literal's
+// value, and writing a literal for a value.
 #include "syntax/literal.h"
 
 #include "syntax/unicode.h"

@@ -1,3 +1,6 @@
+// The definition parser's first half: the definition, its attributes,
+// visibility, fields and variants, the check that every range is whole
+// tokens, and the string-literal readers of attribute values.
 #include "syntax/parse.h"
 
 #include "syntax/literal.h"

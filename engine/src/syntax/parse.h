@@ -10,7 +10,7 @@
 // Every index is a record index of the input (kNoToken when absent); a
 // `Range` of records holds whole tokens and can be copied to the output as
 // it is. Lists live in the DeriveInput's arrays, and a node names its part of
-// an array by a `Span` of element indices. Nothing here owns input tokens.
+// an array by a `Slice` of element indices. Nothing here owns input tokens.
 #ifndef GLOSSMARK_SYNTAX_PARSE_H_
 #define GLOSSMARK_SYNTAX_PARSE_H_
 

@@ -1,3 +1,5 @@
+// Validating the input buffer, the cursor's look-ahead, and building the
+// output stream and its paths.
 #include "syntax/tokens.h"
 
 namespace glossmark::syntax {
