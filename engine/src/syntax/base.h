@@ -1,8 +1,8 @@
 // The engine's vocabulary types: a byte view, a growable array and text,
 // the derive's abort and a maybe-value. They stand in for <string_view>,
-// <vector>, <string> and <variant> because every user of the crate compiles the
-// engine in every cold build, and those headers cost more to compile than the
-// whole engine; these need only <stddef.h> and <stdint.h>.
+// <vector>, <string> and <optional>, which cost more to compile than the
+// whole engine, and need only <stddef.h> and <stdint.h> (CONTRIBUTING.md,
+// "Keeping the build cheap").
 #ifndef GLOSSMARK_SYNTAX_BASE_H_
 #define GLOSSMARK_SYNTAX_BASE_H_
 
@@ -11,8 +11,7 @@
 
 // The C library's allocation and byte functions. GCC and Clang know them by
 // their builtin names, which compile to the same calls without <stdlib.h>
-// and <string.h>: in C++ those two headers take about as long to read as
-// all of the engine's own headers.
+// and <string.h> (CONTRIBUTING.md, "Keeping the build cheap").
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_MALLOC __builtin_malloc
 #define GLOSSMARK_REALLOC __builtin_realloc
@@ -34,11 +33,10 @@
 #endif
 
 // Marks the small accessors and appends that the engine calls in its inner
-// loops. The crate compiles the engine without optimisation, to keep cold
-// builds short; forced inlining still removes the call from each use, and
-// the compiler never compiles such a function on its own: at -O0 GCC spends
-// about a million instructions on each function body it emits, in every
-// unit that uses it, more than a one-line body costs where it is inlined.
+// loops. Even without optimisation, forced inlining removes the call from
+// each use, and the compiler emits no body of such a function, which costs
+// more to compile than a one-line body inlined where it is used
+// (CONTRIBUTING.md, "Keeping the build cheap").
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -121,7 +119,7 @@ inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
 
 // Grows the storage of an array of byte-copyable elements to hold at least
 // `wanted` of them. One function for every such element type, instead of a
-// copy per type.
+// copy per type (CONTRIBUTING.md, "Keeping the build cheap").
 inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
                         size_t element_size) {
   uint32_t grown = grown_capacity(cap, wanted);
