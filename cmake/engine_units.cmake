@@ -4,7 +4,12 @@
 # `two_var` and `four_var` to the absolute paths of the two-unit and the
 # four-unit lists, and `scripts_var` to the files they were read from.
 function(glossmark_engine_units root two_var four_var scripts_var)
-  file(GLOB scripts ${root}/build.rs ${root}/build/*.rs)
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB scripts ${root}/build.rs ${root}/build/*.rs)
+  else()
+    # A build script that moves or gains a module configures anew.
+    file(GLOB scripts CONFIGURE_DEPENDS ${root}/build.rs ${root}/build/*.rs)
+  endif()
   set(two "")
   set(four "")
   foreach(script IN LISTS scripts)
