@@ -25,13 +25,13 @@ use std::process::{exit, Child, Command, Stdio};
 /// includes a group of the engine's source files: few units compile faster
 /// than many, since each pays for its headers once. Two keep two cores busy;
 /// where cargo lets four or more compilers run, the same code in four units
-/// finishes sooner.
-const UNITS: &[&str] = &["engine/src/unity_syntax.cpp", "engine/src/unity_derive.cpp"];
+/// finishes sooner. CMake reads both lists from here (cmake/engine_units.cmake).
+const UNITS: &[&str] = &["engine/src/unit2_parse.cpp", "engine/src/unit2_derive.cpp"];
 const UNITS_FOR_FOUR_JOBS: &[&str] = &[
-    "engine/src/unit_parse.cpp",
-    "engine/src/unit_tokens.cpp",
-    "engine/src/unit_expand.cpp",
-    "engine/src/unit_entry.cpp",
+    "engine/src/unit4_parse.cpp",
+    "engine/src/unit4_tokens_generics.cpp",
+    "engine/src/unit4_expand_entry.cpp",
+    "engine/src/unit4_messages.cpp",
 ];
 
 /// The `-O` level for cargo's `opt-level = 0`, which is what proc-macros get

@@ -281,7 +281,8 @@ mod bridge {
                     let start = write_text(out, &ident);
                     // Byte and String operations rather than the generic
                     // `str` pattern search, which takes longer to compile
-                    // than the rest of this function.
+                    // than the rest of this function (CONTRIBUTING.md,
+                    // "Keeping the build cheap").
                     let detail = if out.text.as_bytes()[start..].starts_with(b"r#") {
                         let name = out.text.split_off(start + 2);
                         out.text.truncate(start);

@@ -60,6 +60,12 @@ fn any_trait_bound_leaves_the_parameter_alone() {
     #[derive(Display)]
     struct Cloned<T: Clone>(#[allow(dead_code)] T);
 
+    /// cloned, static
+    #[derive(Display)]
+    struct ClonedStatic<T: Clone>(#[allow(dead_code)] T)
+    where
+        T: 'static;
+
     /// callback
     #[derive(Display)]
     struct Callback<F>(#[allow(dead_code)] F)
@@ -71,6 +77,7 @@ fn any_trait_bound_leaves_the_parameter_alone() {
         (&Dbg(vec![1, 2]), "[1, 2]"),
         (&WhereDbg(Some(())), "Some(())"),
         (&Cloned(vec!['x']), "cloned"),
+        (&ClonedStatic(vec!['y']), "cloned, static"),
         (&Callback(|s: &str| s.len()), "callback"),
     ]);
 }

@@ -224,7 +224,7 @@ ParseSummary check_parse(const glossmark_token* records, std::size_t count,
       view.fields(d, d.fields);
       summary.fields = d.fields.count;
     }
-  } catch (const syntax::Abort&) {
+  } catch (const syntax::DeriveAbort&) {
     // Records from the encoder are well formed, and the parse reports
     // every mistake in the definition as an error value.
     report_finding("abort while parsing well-formed records");

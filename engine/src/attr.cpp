@@ -1,3 +1,6 @@
+// Message attributes: the markers, reading a definition's or variant's
+// message from its override or doc attribute, doc-text cleaning, and the
+// formatter calls that a message becomes.
 #include "attr.h"
 
 #include "syntax/literal.h"
@@ -15,6 +18,8 @@ using syntax::TokenStream;
 
 namespace {
 
+// The derive's fixed texts, word for word, capitals and full stops included;
+// the argument list's message is the engine's own.
 constexpr Str kOverrideAbortPrefix =
     "#[glossmark(\"foo\")] must contain string arguments: ";
 constexpr Str kMissingArgumentList =
@@ -34,9 +39,6 @@ constexpr Str kMissingEnumDocAbort =
 // The length of the character at `pos` when it is white space, else 0. A
 // malformed byte counts as one character that is not white space.
 uint32_t white_space_length(Str text, uint32_t pos) {
-  auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte < 0x80)
-    return (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) ? 1 : 0;
   syntax::Decoded cp = syntax::decode_utf8(text, pos);
   return cp.length != 0 && syntax::is_white_space(cp.code_point) ? cp.length
                                                                  : 0;
@@ -100,7 +102,7 @@ uint32_t count_matching(Attributes attrs, Str name) {
   Text message(kOverrideAbortPrefix);
   message.append(description);
   message.append(detail);
-  syntax::abort_with(message.view());
+  syntax::abort_derive(message.view());
 }
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
@@ -121,9 +123,7 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   // A literal whose value cannot be read is left for the compiler to report.
   Text value;
   if (syntax::string_literal_value(record.fmt.view(), value)) {
-    GLOSSMARK_TRY(bool rewritten,
-                  record.expand_shorthand(value.view(), bindings));
-    (void)rewritten;
+    GLOSSMARK_TRY_STATUS(record.expand_shorthand(value.view(), bindings));
   }
   return Maybe<Display>::of(syntax::moved(record));
 }
@@ -134,10 +134,10 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs, const Attribute& attr,
                                         const FieldBindings* bindings) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
-  if (literal == syntax::kNoToken) syntax::abort_with(kUnsupportedDocAbort);
+  if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
   Text value;
   if (!syntax::string_literal_value(input.text_of(literal), value)) {
-    syntax::abort_with(kUnsupportedDocAbort);
+    syntax::abort_derive(kUnsupportedDocAbort);
   }
   Text cleaned;
   clean_doc_text(value.view(), cleaned);
@@ -215,7 +215,7 @@ Result<Maybe<Display>> AttrsHelper::display(
     return display_from_override(attrs, *override_attr, bindings);
   }
   if (!ignore_extra_doc_attributes && count_matching(attrs, "doc") > 1) {
-    syntax::abort_with(kMultiLineAbort);
+    syntax::abort_derive(kMultiLineAbort);
   }
   const Attribute* doc = first_matching(attrs, "doc");
   if (doc == nullptr) return Maybe<Display>();
@@ -228,7 +228,7 @@ Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
   Maybe<Display> prefix;
   if (prefix_enum_doc_attributes) {
     GLOSSMARK_TRY(prefix, display(enum_attrs, bindings));
-    if (!prefix) syntax::abort_with(kMissingEnumDocAbort);
+    if (!prefix) syntax::abort_derive(kMissingEnumDocAbort);
   }
   GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs, bindings));
   if (!variant) return Maybe<VariantDisplay>();

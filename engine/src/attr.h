@@ -65,7 +65,8 @@ struct VariantDisplay {
   void emit_tokens(syntax::TokenStream& out) const;
 };
 
-// The two marker settings of one definition.
+// The two marker settings of one definition. `AttrsHelper` is the system's
+// fixed name for this record, as `display_with_input` is for its method.
 struct AttrsHelper {
   bool ignore_extra_doc_attributes = false;
   bool prefix_enum_doc_attributes = false;
@@ -80,7 +81,8 @@ struct AttrsHelper {
   syntax::Result<syntax::Maybe<Display>> display(
       Attributes attrs, const FieldBindings* bindings = nullptr) const;
 
-  // A variant's message, behind the enum's when the prefix marker is on.
+  // A variant's message, behind the enum's when the prefix marker is on
+  // (the system's fixed name, though the input is the enum's attributes).
   syntax::Result<syntax::Maybe<VariantDisplay>> display_with_input(
       Attributes enum_attrs, Attributes variant_attrs,
       const FieldBindings* bindings = nullptr) const;

@@ -1,3 +1,5 @@
+// The derive: the output wrapper, the implementation's frame and split
+// generics, and the bodies of `fmt` for structs and enums.
 #include "expand.h"
 
 #include "attr.h"
@@ -21,6 +23,8 @@ using syntax::TokenStream;
 
 namespace {
 
+// A fixed text of the derive, word for word, as are the error messages of
+// `derive` and `impl_enum` below.
 constexpr Str kEmptyEnumSentence =
     "\"empty enums cannot be instantiated and thus cannot be printed\"";
 

@@ -1,8 +1,9 @@
+// The shorthand pass over a message's text and the name scanners it uses.
 #include "fmt.h"
 
 #include "attr.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
-#include "syntax/parse.h"
 #include "syntax/unicode.h"
 
 namespace glossmark {
@@ -197,19 +198,9 @@ bool formats_with_display(Str rest) {
 }
 
 bool needs_raw_identifier(Str name) {
-  // The words that no edition lets name a field, less the five that cannot
-  // be raw, plus those that later editions made keywords.
-  static constexpr Str kNeverRaw[] = {"Self", "_", "crate", "self", "super"};
-  static constexpr Str kEditionKeywords[] = {"async", "await", "dyn", "gen",
-                                             "try"};
-  for (Str word : kEditionKeywords) {
-    if (name == word) return true;
-  }
-  if (!syntax::is_reserved_word(name)) return false;
-  for (Str word : kNeverRaw) {
-    if (name == word) return false;
-  }
-  return true;
+  unsigned sets = syntax::keyword_sets(name);
+  return (sets & (syntax::kReservedWord | syntax::kEditionKeyword)) != 0 &&
+         (sets & syntax::kNeverRaw) == 0;
 }
 
 syntax::Result<bool> Display::expand_shorthand(Str value,

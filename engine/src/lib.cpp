@@ -42,6 +42,8 @@ struct Answer {
   syntax::Text message;
 };
 
+// The whole expansion of one input: a spanned error becomes compile-error
+// tokens. `derive_error` is the system's fixed name for it.
 TokenStream derive_error(const TokenBuffer& input) {
   syntax::validate_token_buffer(input);
   TokenStream out;
@@ -117,8 +119,8 @@ extern "C" glossmark_result glossmark_v1_derive(const glossmark_token* tokens,
       input.text = text;
       input.text_size = static_cast<uint32_t>(text_len);
       return glossmark::tokens_result(glossmark::derive_error(input));
-    } catch (glossmark::syntax::Abort& abort) {
-      return abort_result(glossmark::syntax::moved(abort.message));
+    } catch (glossmark::syntax::DeriveAbort& failure) {
+      return abort_result(glossmark::syntax::moved(failure.message));
     } catch (const glossmark::syntax::OutOfMemory&) {
       return glossmark::static_abort_result(glossmark::kOutOfMemory);
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,7 @@
+// The synthesis of the implementation's where clause, and its emitter.
 #include "where_clause.h"
+
+#include "where_clause_steps.h"
 
 namespace glossmark {
 
@@ -91,7 +94,7 @@ WhereClause generate_where_clause(const DeriveInput& input) {
     where_clause.tokens = own.tokens;
     where_clause.trailing_comma = own.trailing_comma;
     for (uint32_t k = 0; k < own.predicates.size(); ++k) {
-      where_clause.extended.push_back(0);
+      where_clause.extended.push_back(false);
     }
   }
   ensure_where_clause_has_display_for_all_unconstrained_members(where_clause);
@@ -196,7 +199,7 @@ void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
 
 void add_display_constraint_to_type_predicate(WhereClause& where_clause,
                                               uint32_t index) {
-  where_clause.extended[index] = 1;
+  where_clause.extended[index] = true;
 }
 
 void add_display_constraint_to_type_predicate(TypePredicate& predicate) {

@@ -1,6 +1,7 @@
 // The where clause of the generated implementation: the definition's own
 // clause, exactly as written, plus `::core::fmt::Display` for every type
-// parameter that carries no trait bound at all.
+// parameter that carries no trait bound at all. The steps of the synthesis
+// are in where_clause_steps.h.
 #ifndef GLOSSMARK_WHERE_CLAUSE_H_
 #define GLOSSMARK_WHERE_CLAUSE_H_
 
@@ -13,6 +14,8 @@ namespace glossmark {
 // identifier (an input record, so it keeps its location).
 struct TypePredicate {
   uint32_t ident = syntax::kNoToken;
+  // Whether the bound is written after the colon. A predicate starts
+  // without it (`T:`) and the synthesis adds it to every one it appends.
   bool has_display = false;
 };
 
@@ -26,7 +29,9 @@ struct WhereClause {
   syntax::Slice predicates;                 // the definition's, if any
   syntax::Range tokens;                     // their tokens and commas
   bool trailing_comma = false;
-  syntax::Vec<uint8_t> extended;  // per definition predicate: Display added
+  // One per definition predicate: whether the Display bound is added at
+  // its end.
+  syntax::Vec<bool> extended;
   syntax::Vec<TypePredicate> appended;
 
   bool has_predicates() const {
@@ -36,27 +41,9 @@ struct WhereClause {
   void emit_tokens(syntax::TokenStream& out) const;
 };
 
+// The definition's where clause with Display required of each type
+// parameter without a trait bound.
 WhereClause generate_where_clause(const syntax::DeriveInput& input);
-WhereClause new_empty_where_clause(const syntax::DeriveInput& input);
-TypePredicate new_empty_where_type_predicate(uint32_t ident);
-void append_where_clause_type_predicate(WhereClause& where_clause,
-                                        TypePredicate predicate);
-// How many trait bounds each type parameter carries (in the parameter list
-// and in predicates on its bare identifier), by declaration order; entries
-// of a repeated name after its first are set to kRepeated.
-syntax::Vec<uint32_t> extract_trait_constraints_from_source(
-    const WhereClause& where_clause);
-inline constexpr uint32_t kRepeated = UINT32_MAX;
-void ensure_where_clause_has_display_for_all_unconstrained_members(
-    WhereClause& where_clause);
-void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
-                                             uint32_t ident);
-// Marks the definition's predicate `index` (or a new one) for the bound.
-void add_display_constraint_to_type_predicate(WhereClause& where_clause,
-                                              uint32_t index);
-void add_display_constraint_to_type_predicate(TypePredicate& predicate);
-// Writes the Display bound's path (and the engine's other paths).
-using syntax::join_paths;
 
 }  // namespace glossmark
 

@@ -276,7 +276,7 @@ template <class Run>
 std::string abort_message_of(Run&& run) {
   try {
     run();
-  } catch (const syntax::Abort& abort) {
+  } catch (const syntax::DeriveAbort& abort) {
     return str(abort.message.view());
   }
   return "<no abort>";

@@ -1,5 +1,3 @@
-#include "where_clause.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
 #include "test_util.h"
+#include "where_clause_steps.h"
 
 namespace glossmark {
 namespace {
@@ -49,6 +48,7 @@ TEST(WhereClause, RequiresDisplayOfEveryTypeParameterWithoutTraitBound) {
       {"<T> where T: Display", "where T: Display"},
       {"<T> where T: ?Sized", "where T: ?Sized"},
       {"<T> where T: 'static", "where T: 'static + ::core::fmt::Display"},
+      {"<T: Clone> where T: 'static", "where T: 'static"},
       {"<'a, T> where T: 'a +", "where T: 'a + ::core::fmt::Display"},
       {"<T> where T:", "where T: ::core::fmt::Display"},
       // The source's `:` and `+` are joint before `,`: they must not glue

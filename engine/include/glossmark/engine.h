@@ -90,8 +90,10 @@ typedef struct glossmark_result {
   void* owner;
 } glossmark_result;
 
-/* Expands one `#[derive(Display)]` input. Never throws, never aborts the
- * process: every failure comes back as compile-error tokens or an abort. */
+/* Expands one `#[derive(Display)]` input. Never throws and never ends the
+ * process: every failure comes back as compile-error tokens, or as the
+ * derive's abort, a GLOSSMARK_STATUS_ABORT message that the bridge panics
+ * with. */
 GLOSSMARK_EXPORT glossmark_result
 glossmark_v1_derive(const glossmark_token* tokens, size_t token_count,
                     const char* text, size_t text_len) GLOSSMARK_NOEXCEPT;

@@ -1,8 +1,8 @@
 // The engine's vocabulary types: a byte view, a growable array and text,
-// the abort channel and results. They stand in for <string_view>, <vector>,
-// <string> and <variant> because every user of the crate compiles the engine
-// in every cold build, and those headers cost more to compile than the whole
-// engine; these need only <stddef.h> and <stdint.h>.
+// the derive's abort and a maybe-value. They stand in for <string_view>,
+// <vector>, <string> and <optional>, which cost more to compile than the
+// whole engine, and need only <stddef.h> and <stdint.h> (CONTRIBUTING.md,
+// "Keeping the build cheap").
 #ifndef GLOSSMARK_SYNTAX_BASE_H_
 #define GLOSSMARK_SYNTAX_BASE_H_
 
@@ -11,8 +11,7 @@
 
 // The C library's allocation and byte functions. GCC and Clang know them by
 // their builtin names, which compile to the same calls without <stdlib.h>
-// and <string.h>: in C++ those two headers take about as long to read as
-// all of the engine's own headers.
+// and <string.h> (CONTRIBUTING.md, "Keeping the build cheap").
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_MALLOC __builtin_malloc
 #define GLOSSMARK_REALLOC __builtin_realloc
@@ -34,11 +33,10 @@
 #endif
 
 // Marks the small accessors and appends that the engine calls in its inner
-// loops. The crate compiles the engine without optimisation, to keep cold
-// builds short; forced inlining still removes the call from each use, and
-// the compiler never compiles such a function on its own: at -O0 GCC spends
-// about a million instructions on each function body it emits, in every
-// unit that uses it, more than a one-line body costs where it is inlined.
+// loops. Even without optimisation, forced inlining removes the call from
+// each use, and the compiler emits no body of such a function, which costs
+// more to compile than a one-line body inlined where it is used
+// (CONTRIBUTING.md, "Keeping the build cheap").
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -106,7 +104,7 @@ struct Str {
   static constexpr uint32_t kNotFound = UINT32_MAX;
 };
 
-// Raised when memory runs out; the C entry turns it into an abort.
+// Raised when memory runs out; the C entry turns it into the derive's abort.
 struct OutOfMemory {};
 
 // The capacity, at least `wanted`, that an array of capacity `cap` grows to.
@@ -121,7 +119,7 @@ inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
 
 // Grows the storage of an array of byte-copyable elements to hold at least
 // `wanted` of them. One function for every such element type, instead of a
-// copy per type.
+// copy per type (CONTRIBUTING.md, "Keeping the build cheap").
 inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
                         size_t element_size) {
   uint32_t grown = grown_capacity(cap, wanted);
@@ -278,15 +276,17 @@ class Text {
   Vec<char> bytes_;
 };
 
-// The abort channel: a message that the compiler reports as the derive's
-// failure. Raised only by abort_with (which GLOSSMARK_CHECK calls), and
-// caught only by the C entry.
-struct Abort {
+// The derive's abort: a message that the compiler reports as the derive's
+// failure, since the bridge panics with it. It never ends the process: it is
+// thrown only by abort_derive (which GLOSSMARK_CHECK calls), and caught only
+// by the C entry, which answers with the message.
+struct DeriveAbort {
   Text message;
 };
 
-// Defined once, in error.cpp, rather than in every unit that aborts.
-[[noreturn]] void abort_with(Str message);
+// Throws the derive's abort. Defined once, in error.cpp, rather than in
+// every unit that aborts the derive.
+[[noreturn]] void abort_derive(Str message);
 
 // A value or nothing, for the few places that need one (std::optional
 // without its header).
@@ -306,11 +306,11 @@ struct Maybe {
 
 }  // namespace glossmark::syntax
 
-// Checks an internal contract that no input can break; raises the abort
-// channel with `why` if it fails, never a crash.
-#define GLOSSMARK_CHECK(cond, why)                     \
-  do {                                                 \
-    if (!(cond)) ::glossmark::syntax::abort_with(why); \
+// Checks an internal contract that no input can break; aborts the derive
+// (never the process) with `why` if it fails.
+#define GLOSSMARK_CHECK(cond, why)                       \
+  do {                                                   \
+    if (!(cond)) ::glossmark::syntax::abort_derive(why); \
   } while (false)
 
 #endif  // GLOSSMARK_SYNTAX_BASE_H_

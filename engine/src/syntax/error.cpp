@@ -1,10 +1,12 @@
+// Spanned errors, the compile-error tokens they become, and the derive's
+// abort.
 #include "syntax/error.h"
 
 #include "syntax/literal.h"
 
 namespace glossmark::syntax {
 
-void abort_with(Str message) { throw Abort{Text(message)}; }
+void abort_derive(Str message) { throw DeriveAbort{Text(message)}; }
 
 Error Error::at(SpanId span, Str message, Str detail) {
   Error error;

@@ -1,8 +1,8 @@
 // Spanned errors and results: a user's mistake in the definition is a
 // value, an Error that holds one message and the span range it underlines.
 // Result<T> carries a T or one Error; the first error ends the expansion and
-// nobody wraps or recovers it. (The other failure channel, the abort, is in
-// base.h.)
+// nobody wraps or recovers it. (The other failure channel, the derive's abort,
+// is in base.h.)
 #ifndef GLOSSMARK_SYNTAX_ERROR_H_
 #define GLOSSMARK_SYNTAX_ERROR_H_
 
@@ -72,5 +72,15 @@ using Status = Result<bool>;
         GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).error());                \
   var = /* NOLINT(bugprone-macro-parentheses) */ ::glossmark::syntax::moved( \
       GLOSSMARK_TRY_CONCAT(try_result_, __LINE__).value())
+
+// Evaluates a Result expression for its status alone: on error returns the
+// error from the enclosing function, otherwise drops the value.
+#define GLOSSMARK_TRY_STATUS(expr)                            \
+  do {                                                        \
+    auto try_status_ = (expr);                                \
+    if (!try_status_.ok()) {                                  \
+      return ::glossmark::syntax::moved(try_status_.error()); \
+    }                                                         \
+  } while (false)
 
 #endif  // GLOSSMARK_SYNTAX_ERROR_H_

@@ -1,17 +1,52 @@
+// String literal values: the escape grammar, reading a written literal's
+// value, and writing a literal for a value.
 #include "syntax/literal.h"
 
 #include "syntax/unicode.h"
 
 namespace glossmark::syntax {
-namespace {
 
-// The value of an ASCII hex digit, or -1.
-int hex_value(char c) {
+int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+bool read_hex_escape_digits(Str body, uint32_t& i, uint32_t& value) {
+  if (i + 2 > body.size) return false;
+  int high = hex_digit_value(body[i]);
+  int low = hex_digit_value(body[i + 1]);
+  if (high < 0 || low < 0) return false;
+  value = static_cast<uint32_t>(high * 16 + low);
+  i += 2;
+  return true;
+}
+
+EscapeRead read_unicode_escape_value(Str body, uint32_t& i, uint32_t& value) {
+  if (i >= body.size || body[i] != '{') return EscapeRead::kMalformed;
+  ++i;
+  if (i >= body.size || hex_digit_value(body[i]) < 0) {
+    return EscapeRead::kMalformed;
+  }
+  value = 0;
+  int digits = 0;
+  while (i < body.size && body[i] != '}') {
+    char c = body[i++];
+    if (c == '_') continue;
+    int digit = hex_digit_value(c);
+    if (digit < 0 || ++digits > 6) return EscapeRead::kMalformed;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  if (i >= body.size) return EscapeRead::kUnterminated;
+  ++i;  // the closing brace
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return EscapeRead::kMalformed;
+  }
+  return EscapeRead::kOk;
+}
+
+namespace {
 
 // After `\` and a line break, the line break and the white space that
 // starts the next line are not part of the value.
@@ -20,39 +55,6 @@ void skip_line_continuation(Str body, uint32_t& i) {
                            body[i] == '\n' || body[i] == '\r')) {
     ++i;
   }
-}
-
-// `\xHH` with `i` just after the `x`: two hex digits, at most 7F.
-bool read_hex_escape(Str body, uint32_t& i, Text& out) {
-  if (i + 2 > body.size) return false;
-  int high = hex_value(body[i]);
-  int low = hex_value(body[i + 1]);
-  if (high < 0 || low < 0 || high > 7) return false;
-  out.push(static_cast<char>(high * 16 + low));
-  i += 2;
-  return true;
-}
-
-// `\u{...}` with `i` just after the `u`: one to six hex digits, underscores
-// after the first, naming a Unicode scalar value.
-bool read_unicode_escape(Str body, uint32_t& i, Text& out) {
-  if (i >= body.size || body[i] != '{') return false;
-  ++i;
-  if (i >= body.size || hex_value(body[i]) < 0) return false;
-  uint32_t value = 0;
-  int digits = 0;
-  while (i < body.size && body[i] != '}') {
-    char c = body[i++];
-    if (c == '_') continue;
-    int digit = hex_value(c);
-    if (digit < 0 || ++digits > 6) return false;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  if (i >= body.size) return false;
-  ++i;  // the closing brace
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  append_utf8(out, value);
-  return true;
 }
 
 // One escape with `i` on the character after the backslash.
@@ -77,10 +79,20 @@ bool read_escape(Str body, uint32_t& i, Text& out) {
     case '0':
       out.push('\0');
       return true;
-    case 'x':
-      return read_hex_escape(body, i, out);
-    case 'u':
-      return read_unicode_escape(body, i, out);
+    case 'x': {  // at most 7F
+      uint32_t value = 0;
+      if (!read_hex_escape_digits(body, i, value) || value > 0x7F) return false;
+      out.push(static_cast<char>(value));
+      return true;
+    }
+    case 'u': {
+      uint32_t value = 0;
+      if (read_unicode_escape_value(body, i, value) != EscapeRead::kOk) {
+        return false;
+      }
+      append_utf8(out, value);
+      return true;
+    }
     case '\n':
       skip_line_continuation(body, i);
       return true;

@@ -18,6 +18,23 @@ namespace glossmark::syntax {
 // source.
 bool string_literal_value(Str written, Text& out);
 
+// The value of an ASCII hex digit, or -1.
+int hex_digit_value(char c);
+
+// How reading one of the escapes that take digits ended.
+enum class EscapeRead : uint8_t { kOk, kMalformed, kUnterminated };
+
+// The escapes that take digits, read with `i` just after the `x` or the `u`
+// and moved past the escape, its value in `value`. The literal values here
+// and the tools' lexer, which also says why an escape is malformed, read
+// them with these. `\xHH`: exactly two hex digits, whose value the caller
+// bounds (7F outside byte literals).
+bool read_hex_escape_digits(Str body, uint32_t& i, uint32_t& value);
+// `\u{...}`: one to six hex digits, underscores after the first, naming a
+// Unicode scalar value; kUnterminated when the text ends before the brace
+// that closes it.
+EscapeRead read_unicode_escape_value(Str body, uint32_t& i, uint32_t& value);
+
 // True when `written` is a raw string literal (`r"..."`, `r#"..."#`...).
 bool is_raw_string_literal(Str written);
 

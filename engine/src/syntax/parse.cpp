@@ -1,74 +1,12 @@
+// The definition parser's first half: the definition, its attributes,
+// visibility, fields and variants, the check that every range is whole
+// tokens, and the string-literal readers of attribute values.
 #include "syntax/parse.h"
 
 #include "syntax/literal.h"
 #include "syntax/parser.h"
 
 namespace glossmark::syntax {
-
-// Whether `word` is one of the space-separated words of `list`.
-bool in_word_list(Str word, const char* list) {
-  const char* p = list;
-  while (*p != '\0') {
-    const char* stop = GLOSSMARK_STRCHR(p, ' ');
-    size_t len =
-        stop != nullptr ? static_cast<size_t>(stop - p) : GLOSSMARK_STRLEN(p);
-    if (len == word.size && GLOSSMARK_MEMCMP(p, word.data, len) == 0)
-      return true;
-    if (stop == nullptr) break;
-    p = stop + 1;
-  }
-  return false;
-}
-
-bool is_reserved_word(Str word) {
-  // Grouped by first letter, so that a name is compared with a few words
-  // at most: this runs for every name the derive reads or writes.
-  if (word.empty()) return false;
-  switch (word[0]) {
-    case 'S':
-      return word == Str("Self");
-    case '_':
-      return word.size == 1;
-    case 'a':
-      return in_word_list(word, "abstract as");
-    case 'b':
-      return in_word_list(word, "become box break");
-    case 'c':
-      return in_word_list(word, "const continue crate");
-    case 'd':
-      return word == Str("do");
-    case 'e':
-      return in_word_list(word, "else enum extern");
-    case 'f':
-      return in_word_list(word, "false final fn for");
-    case 'i':
-      return in_word_list(word, "if impl in");
-    case 'l':
-      return in_word_list(word, "let loop");
-    case 'm':
-      return in_word_list(word, "macro match mod move mut");
-    case 'o':
-      return word == Str("override");
-    case 'p':
-      return in_word_list(word, "priv pub");
-    case 'r':
-      return in_word_list(word, "ref return");
-    case 's':
-      return in_word_list(word, "self static struct super");
-    case 't':
-      return in_word_list(word, "trait true type typeof");
-    case 'u':
-      return in_word_list(word, "unsafe unsized use");
-    case 'v':
-      return word == Str("virtual");
-    case 'w':
-      return in_word_list(word, "where while");
-    case 'y':
-      return word == Str("yield");
-    default:
-      return false;
-  }
-}
 
 Error expected(const Cursor& c, Str what) {
   return Error::at(
@@ -102,15 +40,11 @@ Status Parser::definition(Cursor& c) {
   }
   c.bump();
   GLOSSMARK_TRY(out_.ident, name(c));
-  GLOSSMARK_TRY(bool generics_ok, generics(c));
-  (void)generics_ok;
+  GLOSSMARK_TRY_STATUS(generics(c));
   if (out_.data == DeriveInput::Data::kStruct) {
-    GLOSSMARK_TRY(bool body_ok, struct_body(c));
-    (void)body_ok;
+    GLOSSMARK_TRY_STATUS(struct_body(c));
   } else {
-    GLOSSMARK_TRY(bool body_ok,
-                  braced_body(c, out_.data == DeriveInput::Data::kEnum));
-    (void)body_ok;
+    GLOSSMARK_TRY_STATUS(braced_body(c, out_.data == DeriveInput::Data::kEnum));
   }
   if (!c.at_end()) {
     return Error::at(c.span(), "unexpected token after the definition");
@@ -121,8 +55,7 @@ Status Parser::definition(Cursor& c) {
 Result<Slice> Parser::outer_attributes(Cursor& c) {
   Slice attrs{out_.attributes.size(), out_.attributes.size()};
   while (c.at_punct('#')) {
-    GLOSSMARK_TRY(bool ok, attribute(c));
-    (void)ok;
+    GLOSSMARK_TRY_STATUS(attribute(c));
   }
   attrs.end = out_.attributes.size();
   return attrs;
@@ -221,8 +154,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   Cursor c = outer.enter();
   outer.bump();
   while (!c.at_end()) {
-    GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
-    (void)attrs;
+    GLOSSMARK_TRY_STATUS(outer_attributes(c));
     visibility(c);
     if (kind == Fields::Kind::kNamed) {
       GLOSSMARK_TRY(uint32_t ident, name(c));
@@ -254,14 +186,12 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
 Status Parser::struct_body(Cursor& c) {
   if (c.at_group(Delimiter::kParenthesis)) {
     GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kUnnamed));
-    GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-    (void)ok;
+    GLOSSMARK_TRY_STATUS(optional_where_clause(c));
     if (!c.at_punct(';')) return expected(c, "`;`");
     c.bump();
     return true;
   }
-  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-  (void)ok;
+  GLOSSMARK_TRY_STATUS(optional_where_clause(c));
   if (c.at_punct(';')) {
     c.bump();
     return true;
@@ -273,8 +203,7 @@ Status Parser::struct_body(Cursor& c) {
 
 // After the generics of an enum or union: `where ..` and a brace group.
 Status Parser::braced_body(Cursor& c, bool is_enum) {
-  GLOSSMARK_TRY(bool ok, optional_where_clause(c));
-  (void)ok;
+  GLOSSMARK_TRY_STATUS(optional_where_clause(c));
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`");
   if (!is_enum) {
     GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));

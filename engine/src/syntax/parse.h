@@ -10,11 +10,12 @@
 // Every index is a record index of the input (kNoToken when absent); a
 // `Range` of records holds whole tokens and can be copied to the output as
 // it is. Lists live in the DeriveInput's arrays, and a node names its part of
-// an array by a `Span` of element indices. Nothing here owns input tokens.
+// an array by a `Slice` of element indices. Nothing here owns input tokens.
 #ifndef GLOSSMARK_SYNTAX_PARSE_H_
 #define GLOSSMARK_SYNTAX_PARSE_H_
 
 #include "syntax/error.h"
+#include "syntax/keywords.h"
 #include "syntax/tokens.h"
 
 namespace glossmark::syntax {
@@ -151,11 +152,6 @@ Result<uint32_t> parse_single_string_literal(const TokenBuffer& input,
 // literal, looking through invisible groups; kNoToken otherwise.
 uint32_t name_value_string_literal(const TokenBuffer& input,
                                    const Attribute& attr);
-
-// Reserved words that can never name a type, field or parameter. The words
-// that only some editions reserve (`async`, `dyn`, `try`...) are left out, so
-// older code still parses.
-bool is_reserved_word(Str word);
 
 }  // namespace glossmark::syntax
 

@@ -14,9 +14,9 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
 // keyword such as `if`, `match` or `as` one does, and a `<` there opens a
 // qualified path; a name, or a keyword that is a value, ends an operand.
 bool Parser::keyword_before_operand(uint32_t ident) const {
-  Str word = in_.text_of(ident);
-  return !in_.is_raw(ident) && is_reserved_word(word) &&
-         !in_word_list(word, "self Self true false");
+  if (in_.is_raw(ident)) return false;
+  unsigned sets = keyword_sets(in_.text_of(ident));
+  return (sets & kReservedWord) != 0 && (sets & kValueKeyword) == 0;
 }
 
 bool Parser::at_stop(const Cursor& c, unsigned stops, uint32_t prev) const {
@@ -132,8 +132,7 @@ Status Parser::generics(Cursor& c) {
     c.bump();
     while (!c.at_punct('>')) {
       if (c.at_end()) return expected(c, "`>`");
-      GLOSSMARK_TRY(bool ok, generic_param(c));
-      (void)ok;
+      GLOSSMARK_TRY_STATUS(generic_param(c));
       if (c.at_punct(',')) {
         c.bump();
       } else if (!c.at_punct('>')) {
@@ -150,8 +149,7 @@ Status Parser::generics(Cursor& c) {
 Status Parser::generic_param(Cursor& c) {
   GenericParam param;
   param.tokens.begin = c.boundary();
-  GLOSSMARK_TRY(Slice attrs, outer_attributes(c));
-  (void)attrs;
+  GLOSSMARK_TRY_STATUS(outer_attributes(c));
   param.name.begin = c.boundary();
   param.bounds = Slice{out_.bounds.size(), out_.bounds.size()};
   if (c.at_lifetime()) {
@@ -229,8 +227,7 @@ Status Parser::optional_where_clause(Cursor& c) {
   c.bump();
   clause.tokens.begin = c.boundary();
   while (!c.at_end() && !at_stop(c, kStopBody, kNoToken)) {
-    GLOSSMARK_TRY(bool ok, where_predicate(c));
-    (void)ok;
+    GLOSSMARK_TRY_STATUS(where_predicate(c));
     clause.trailing_comma = false;
     if (c.at_punct(',')) {
       c.bump();

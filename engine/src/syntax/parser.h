@@ -28,9 +28,6 @@ enum class RunKind : uint8_t { kType, kExpression };
 // <what>" at its end.
 Error expected(const Cursor& c, Str what);
 
-// Whether `word` is one of the space-separated words of `list`.
-bool in_word_list(Str word, const char* list);
-
 // Reads one definition into a DeriveInput view. Its methods live in
 // parse.cpp (the definition, attributes, fields and variants) and
 // parse_generics.cpp (generics, bounds, where clauses, and the skipping of

@@ -1,3 +1,5 @@
+// Validating the input buffer, the cursor's look-ahead, and building the
+// output stream and its paths.
 #include "syntax/tokens.h"
 
 namespace glossmark::syntax {
@@ -13,7 +15,7 @@ namespace {
 [[noreturn]] void malformed(Str why) {
   Text message(Str("glossmark: malformed token stream: "));
   message.append(why);
-  abort_with(message.view());
+  abort_derive(message.view());
 }
 
 void validate_leaf(const TokenBuffer& buffer, const glossmark_token& record) {

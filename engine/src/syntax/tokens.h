@@ -234,8 +234,9 @@ class TokenStream {
 // Appends the path `::a::b::c` of `names`, without its leading `::` when
 // `no_leading_colon`. The names and the first colon of each `::` carry
 // `span`, the second colon `second_colon`: by default the call site and the
-// mixed site, as in the where clause's Display bound. Aborts on an empty
-// list.
+// mixed site, as in the where clause's Display bound. Aborts the derive on
+// an empty list. `join_paths`, its flag and its abort text ("assertion
+// failed: !name_segments.is_empty()") are the system's fixed names and text.
 void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
                 TokenStream& out, SpanId span = kCallSite,
                 SpanId second_colon = kMixedSite);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "syntax/keywords.h"
+#include "syntax/literal.h"
 #include "syntax/unicode.h"
 #include "tree/literal.h"
 #include "tree/utf8.h"
@@ -133,6 +136,21 @@ struct NormalizedSource {
   }
 };
 
+// Reads the digits of an escape at `i` of `body` with the engine's reader
+// `read`, which takes 32-bit positions: it is handed the rest of the body.
+template <class Read>
+auto read_escape_digits(std::string_view body, std::size_t& i,
+                        std::uint32_t& value, Read read) {
+  std::size_t rest = body.size() - i;
+  syntax::Str tail(body.data() + i,
+                   static_cast<std::uint32_t>(std::min<std::size_t>(
+                       rest, std::numeric_limits<std::uint32_t>::max())));
+  std::uint32_t used = 0;
+  auto result = read(tail, used, value);
+  i += used;
+  return result;
+}
+
 // Checks one escape in a character or byte literal, `i` on the character
 // after the backslash; moves `i` past it. Returns a message on failure.
 std::optional<std::string> check_escape(std::string_view body, std::size_t& i,
@@ -149,38 +167,26 @@ std::optional<std::string> check_escape(std::string_view body, std::size_t& i,
     case '"':
       return std::nullopt;
     case 'x': {
-      if (i + 2 > body.size() || !hex_digit_value(body[i]) ||
-          !hex_digit_value(body[i + 1])) {
+      std::uint32_t value = 0;
+      if (!read_escape_digits(body, i, value, syntax::read_hex_escape_digits)) {
         return "invalid hex escape";
       }
-      std::uint32_t value =
-          *hex_digit_value(body[i]) * 16 + *hex_digit_value(body[i + 1]);
-      i += 2;
       if (!is_byte && value > 0x7F) return "out of range hex escape";
       return std::nullopt;
     }
     case 'u': {
       if (is_byte) return "unicode escape in byte literal";
-      if (i >= body.size() || body[i] != '{' || i + 1 >= body.size() ||
-          !hex_digit_value(body[i + 1])) {
-        return "invalid unicode character escape";
-      }
-      ++i;
       std::uint32_t value = 0;
-      int digits = 0;
-      while (i < body.size() && body[i] != '}') {
-        char d = body[i++];
-        if (d == '_') continue;
-        auto digit = hex_digit_value(d);
-        if (!digit || ++digits > 6) return "invalid unicode character escape";
-        value = value * 16 + *digit;
+      switch (read_escape_digits(body, i, value,
+                                 syntax::read_unicode_escape_value)) {
+        case syntax::EscapeRead::kOk:
+          return std::nullopt;
+        case syntax::EscapeRead::kUnterminated:
+          return "unterminated unicode escape";
+        case syntax::EscapeRead::kMalformed:
+          break;
       }
-      if (i >= body.size()) return "unterminated unicode escape";
-      ++i;
-      if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return "invalid unicode character escape";
-      }
-      return std::nullopt;
+      return "invalid unicode character escape";
     }
     default:
       return "unknown character escape: `" +
@@ -221,8 +227,8 @@ std::optional<std::string> check_char_body(std::string_view body,
 
 std::optional<std::string> check_identifier(std::string_view name, bool raw) {
   if (!raw) return std::nullopt;
-  if (name == "_" || name == "crate" || name == "self" || name == "super" ||
-      name == "Self") {
+  syntax::Str word(name.data(), static_cast<uint32_t>(name.size()));
+  if ((syntax::keyword_sets(word) & syntax::kNeverRaw) != 0) {
     return "`" + std::string(name) + "` cannot be a raw identifier";
   }
   return std::nullopt;
@@ -615,8 +621,8 @@ class Lexer {
     bool any = false;
     while (i < text_.size()) {
       auto c = static_cast<unsigned char>(text_[i]);
-      bool digit =
-          hex ? hex_digit_value(char32_t{c}).has_value() : is_ascii_digit(c);
+      bool digit = hex ? syntax::hex_digit_value(static_cast<char>(c)) >= 0
+                       : is_ascii_digit(c);
       if (!digit && c != '_') break;
       any = any || digit;
       ++i;

@@ -1,11 +1,9 @@
-// UTF-8 and hex digits, shared by the lexer, literal values and doc-text
-// cleaning.
+// UTF-8 for the tools' strings, through the engine's decoder and encoder.
 #ifndef GLOSSMARK_TREE_UTF8_H_
 #define GLOSSMARK_TREE_UTF8_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +29,6 @@ inline Decoded decode_utf8(std::string_view text, std::size_t pos) {
 // Appends `cp` (a Unicode scalar value) encoded as UTF-8, by the engine's
 // encoder.
 void append_utf8(std::string& out, std::uint32_t cp);
-
-// The value of an ASCII hex digit, or nothing.
-std::optional<std::uint32_t> hex_digit_value(char32_t c);
-std::optional<std::uint32_t> hex_digit_value(char c);
 
 }  // namespace glossmark::tree
 
