@@ -74,9 +74,10 @@ class ViewCheck {
 
   void fields(const syntax::DeriveInput& d, const syntax::Fields& f) const {
     using Kind = syntax::Fields::Kind;
-    slice(f.types, d.field_types, "field type slice outside its array");
-    check_property(f.types.size() == f.count, "one type per field");
-    for (std::uint32_t k = f.types.begin; k < f.types.end; ++k) {
+    check_property(f.first_type <= d.field_types.size() &&
+                       d.field_types.size() - f.first_type >= f.count,
+                   "field types outside their array");
+    for (std::uint32_t k = f.first_type; k < f.first_type + f.count; ++k) {
       check_property(d.field_types[k] > f.group &&
                          d.field_types[k] < buffer_.after(f.group),
                      "field type outside its group");

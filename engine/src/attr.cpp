@@ -107,8 +107,7 @@ uint32_t count_matching(Attributes attrs, Str name) {
 
 // `#[glossmark("...")]`: the literal exactly as written, at its own span.
 Result<Maybe<Display>> display_from_override(Attributes attrs,
-                                             const Attribute& attr,
-                                             const FieldBindings* bindings) {
+                                             const Attribute& attr) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   if (attr.kind != Attribute::Kind::kList) abort_override(kMissingArgumentList);
   syntax::Range contents{attr.list + 1, input.after(attr.list)};
@@ -123,15 +122,15 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   // A literal whose value cannot be read is left for the compiler to report.
   Text value;
   if (syntax::string_literal_value(record.fmt.view(), value)) {
-    GLOSSMARK_TRY_STATUS(record.expand_shorthand(value.view(), bindings));
+    GLOSSMARK_TRY_STATUS(record.expand_shorthand(value.view(), attrs.bindings));
   }
   return Maybe<Display>::of(syntax::moved(record));
 }
 
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
 // the attribute's literal.
-Result<Maybe<Display>> display_from_doc(Attributes attrs, const Attribute& attr,
-                                        const FieldBindings* bindings) {
+Result<Maybe<Display>> display_from_doc(Attributes attrs,
+                                        const Attribute& attr) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
   if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
@@ -144,7 +143,7 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs, const Attribute& attr,
   Display record;
   record.fmt_span = input.span(literal);
   GLOSSMARK_TRY(bool rewritten,
-                record.expand_shorthand(cleaned.view(), bindings));
+                record.expand_shorthand(cleaned.view(), attrs.bindings));
   if (!rewritten) syntax::append_string_literal(cleaned.view(), record.fmt);
   return Maybe<Display>::of(syntax::moved(record));
 }
@@ -209,28 +208,26 @@ AttrsHelper AttrsHelper::new_(Attributes attrs) {
   return helper;
 }
 
-Result<Maybe<Display>> AttrsHelper::display(
-    Attributes attrs, const FieldBindings* bindings) const {
+Result<Maybe<Display>> AttrsHelper::display(Attributes attrs) const {
   if (const Attribute* override_attr = first_matching(attrs, "glossmark")) {
-    return display_from_override(attrs, *override_attr, bindings);
+    return display_from_override(attrs, *override_attr);
   }
   if (!ignore_extra_doc_attributes && count_matching(attrs, "doc") > 1) {
     syntax::abort_derive(kMultiLineAbort);
   }
   const Attribute* doc = first_matching(attrs, "doc");
   if (doc == nullptr) return Maybe<Display>();
-  return display_from_doc(attrs, *doc, bindings);
+  return display_from_doc(attrs, *doc);
 }
 
 Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
-    Attributes enum_attrs, Attributes variant_attrs,
-    const FieldBindings* bindings) const {
+    Attributes enum_attrs, Attributes variant_attrs) const {
   Maybe<Display> prefix;
   if (prefix_enum_doc_attributes) {
-    GLOSSMARK_TRY(prefix, display(enum_attrs, bindings));
+    GLOSSMARK_TRY(prefix, display(enum_attrs));
     if (!prefix) syntax::abort_derive(kMissingEnumDocAbort);
   }
-  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs, bindings));
+  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
   if (!variant) return Maybe<VariantDisplay>();
   VariantDisplay record;
   record.prefix = syntax::moved(prefix);

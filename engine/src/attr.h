@@ -16,10 +16,13 @@ struct Attributes {
   const syntax::TokenBuffer* buffer = nullptr;  // the definition's tokens
   const syntax::Attribute* items = nullptr;
   uint32_t size = 0;
+  // The fields that the arguments of their message name, when the message
+  // is for printing a value of the definition (push_field_argument).
+  const FieldBindings* bindings = nullptr;
 
   static Attributes of(const syntax::DeriveInput& input, syntax::Slice attrs) {
     return Attributes{input.buffer, input.attributes.data() + attrs.begin,
-                      attrs.size()};
+                      attrs.size(), nullptr};
   }
   GLOSSMARK_INLINE const syntax::Attribute* begin() const { return items; }
   GLOSSMARK_INLINE const syntax::Attribute* end() const { return items + size; }
@@ -43,8 +46,8 @@ struct Display {
 
   // Rewrites the `{name}` / `{0}` shorthand of `value`, the message's text,
   // into anonymous placeholders plus arguments: `fmt` becomes the literal of
-  // the rewritten text (fmt.cpp). The arguments that name `bindings` are
-  // passed in their argument_form. False, with the record untouched, when
+  // the rewritten text (fmt.cpp). Arguments that name `bindings` are passed
+  // as push_field_argument passes them. False, with the record untouched, when
   // the shorthand cannot read the text. `{self}` printed with Display is an
   // error: it would recurse.
   syntax::Result<bool> expand_shorthand(
@@ -75,17 +78,14 @@ struct AttrsHelper {
   static AttrsHelper new_(Attributes attrs);
 
   // The message of a definition or variant: the first `glossmark(...)`
-  // override, else the first doc attribute, cleaned; shorthand expanded,
-  // its arguments naming `bindings` when given. Nothing when neither is
-  // present. Malformed attributes abort.
-  syntax::Result<syntax::Maybe<Display>> display(
-      Attributes attrs, const FieldBindings* bindings = nullptr) const;
+  // override, else the first doc attribute, cleaned; shorthand expanded.
+  // Nothing when neither is present. Malformed attributes abort.
+  syntax::Result<syntax::Maybe<Display>> display(Attributes attrs) const;
 
   // A variant's message, behind the enum's when the prefix marker is on
   // (the system's fixed name, though the input is the enum's attributes).
   syntax::Result<syntax::Maybe<VariantDisplay>> display_with_input(
-      Attributes enum_attrs, Attributes variant_attrs,
-      const FieldBindings* bindings = nullptr) const;
+      Attributes enum_attrs, Attributes variant_attrs) const;
 };
 
 // Appends the cleaned text of a doc attribute to `out`: per line, trims

@@ -263,7 +263,7 @@ bool is_packed(const DeriveInput& input) {
 // struct's fields may sit unaligned, where no reference to them may exist:
 // its pattern matches `*self` and copies them, so they must be `Copy`, as
 // the standard derives require of a packed struct's fields too.
-void struct_body(const DeriveInput& input, const Display& display,
+void struct_body(const DeriveInput& input, const Display& display, bool packed,
                  TokenStream& out) {
   if (display.prints_path) push_display_itself_trait(out);
   push_allow_unused_variables(out);
@@ -275,7 +275,7 @@ void struct_body(const DeriveInput& input, const Display& display,
     push_fields_pattern(input, input.fields, out);
   }
   out.push_punct('=');
-  if (is_packed(input)) out.push_punct('*');
+  if (packed) out.push_punct('*');
   out.push_ident("self");
   out.push_punct(';');
   display.emit_tokens(out);
@@ -336,17 +336,18 @@ Status derive(const DeriveInput& input, TokenStream& out) {
 
 Status impl_struct(const DeriveInput& input, TokenStream& out) {
   WhereClause where_clause = generate_where_clause(input);
-  AttrsHelper helper = AttrsHelper::new_(definition_attrs(input));
+  Attributes attrs = definition_attrs(input);
+  AttrsHelper helper = AttrsHelper::new_(attrs);
   const FieldBindings bindings{&input, &input.fields, is_packed(input)};
-  GLOSSMARK_TRY(Maybe<Display> display,
-                helper.display(definition_attrs(input), &bindings));
+  attrs.bindings = &bindings;
+  GLOSSMARK_TRY(Maybe<Display> display, helper.display(attrs));
   if (!display) return true;
   if (input.fields.kind == syntax::Fields::Kind::kUnit &&
       display.value.displays_self_type) {
     return Error::at(display.value.fmt_span, kUnitSelfRecursion);
   }
   Frame frame = open_implementation_frame(input, where_clause, out);
-  struct_body(input, display.value, out);
+  struct_body(input, display.value, bindings.copied, out);
   close_implementation_frame(frame, out);
   return true;
 }
@@ -363,12 +364,14 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
   bool any_message = false;
   uint32_t first_missing = kNoToken;
   for (uint32_t v = variants.begin; v < variants.end; ++v) {
+    // The enum's own message, too, names the variant's fields.
+    const FieldBindings bindings{&input, &input.variant_list[v].fields, false};
     Attributes variant_attrs =
         Attributes::of(input, input.variant_list[v].attrs);
-    const FieldBindings bindings{&input, &input.variant_list[v].fields, false};
-    GLOSSMARK_TRY(
-        Maybe<VariantDisplay> message,
-        helper.display_with_input(enum_attrs, variant_attrs, &bindings));
+    variant_attrs.bindings = &bindings;
+    enum_attrs.bindings = &bindings;
+    GLOSSMARK_TRY(Maybe<VariantDisplay> message,
+                  helper.display_with_input(enum_attrs, variant_attrs));
     any_message = any_message || message.has;
     if (!message && first_missing == kNoToken) first_missing = v;
     messages.push_back(syntax::moved(message));

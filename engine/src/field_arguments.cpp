@@ -26,39 +26,48 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
                input.field_names[fields.named.begin + index]) != name) {
       ++index;
     }
-  } else if (name.size < 2 || name[0] != '_' ||
-             (name[1] == '0' && name.size > 2)) {
-    return kNoToken;  // no positional binding: `a`, `_x`, `_00`
-  } else {
-    // `_0`, `_12`: a position in decimal.
-    for (uint32_t i = 1; i < name.size; ++i) {
-      if (name[i] < '0' || name[i] > '9' || index >= fields.count) {
-        return kNoToken;
-      }
-      index = index * 10 + static_cast<uint32_t>(name[i] - '0');
+  } else if (name.size > 1 && name[0] == '_' &&
+             (name[1] != '0' || name.size == 2)) {
+    // `_0`, `_12`: a position in decimal; any other character names none.
+    for (uint32_t i = 1; i < name.size && index < fields.count; ++i) {
+      index = name[i] >= '0' && name[i] <= '9'
+                  ? index * 10 + static_cast<uint32_t>(name[i] - '0')
+                  : fields.count;
     }
+  } else {
+    return kNoToken;
   }
-  return index < fields.count ? input.field_types[fields.types.begin + index]
+  return index < fields.count ? input.field_types[fields.first_type + index]
                               : kNoToken;
 }
 
 }  // namespace
 
-ArgumentForm argument_form(const FieldBindings* bindings, Str name, Str rest) {
-  if (bindings == nullptr) return ArgumentForm::kBinding;
-  uint32_t type = field_type(*bindings, name);
-  if (type == kNoToken) return ArgumentForm::kBinding;
-  uint32_t close = placeholder_close(rest);
-  if (!bindings->copied && close != Str::kNotFound && close > 0 &&
-      rest[close - 1] == 'p') {
-    return ArgumentForm::kValue;
+bool push_field_argument(const FieldBindings* bindings, Str name, bool raw,
+                         Str rest, syntax::SpanId comma_span,
+                         syntax::SpanId span, TokenStream& out) {
+  const uint32_t type =
+      bindings == nullptr ? kNoToken : field_type(*bindings, name);
+  const uint32_t close = placeholder_close(rest);
+  out.push_punct(',', Spacing::kAlone, comma_span);
+  if (type != kNoToken && !bindings->copied && close != Str::kNotFound &&
+      close > 0 && rest[close - 1] == 'p') {
+    out.push_punct('*', Spacing::kAlone, span);
   }
+  if (raw) {
+    out.push_raw_ident(name, span);
+  } else {
+    out.push_ident(name, span);
+  }
+  if (type == kNoToken || !formats_with_display(rest)) return false;
   const syntax::TokenBuffer& tokens = *bindings->input->buffer;
-  return formats_with_display(rest) &&
-                 prints_as_path(tokens, type,
-                                tokens.after(bindings->fields->group))
-             ? ArgumentForm::kDisplay
-             : ArgumentForm::kBinding;
+  if (!prints_as_path(tokens, type, tokens.after(bindings->fields->group))) {
+    return false;
+  }
+  out.push_punct('.', Spacing::kAlone, span);
+  out.push_ident("display", span);
+  out.close_group(out.open_group(syntax::Delimiter::kParenthesis, span));
+  return true;
 }
 
 bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
@@ -89,12 +98,6 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
     if (!c.at_punct('>')) return false;
   }
   return c.at_end() || c.at_punct(',') || c.at_punct('=');
-}
-
-void push_display_call(syntax::SpanId span, TokenStream& out) {
-  out.push_punct('.', Spacing::kAlone, span);
-  out.push_ident("display", span);
-  out.close_group(out.open_group(syntax::Delimiter::kParenthesis, span));
 }
 
 void push_display_itself_trait(TokenStream& out) {

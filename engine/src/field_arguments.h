@@ -20,18 +20,18 @@ struct FieldBindings {
   bool copied = false;
 };
 
-enum class ArgumentForm : uint8_t {
-  kBinding,  // `x`
-  kValue,    // `*x`: what a referring binding points at
-  kDisplay,  // `x.display()`
-};
-
-// How the argument `name` is passed, its placeholder's options (after the
-// name) starting `rest`: a `p` placeholder takes the field's value, and a
-// Display one on a path (prints_as_path) its `.display()`. The binding
-// itself when `bindings` is null or `name` names none of its fields.
-ArgumentForm argument_form(const FieldBindings* bindings, syntax::Str name,
-                           syntax::Str rest);
+// Appends the argument for the binding `name` (an identifier, written raw
+// when `raw`), its placeholder's options (after the
+// name) starting `rest`:
+// `, name`, or, when it names one of `bindings` (none when null), `, *name`
+// for a `p` placeholder unless the bindings are copies, and
+// `, name.display()` for a Display one on a path (prints_as_path). The
+// comma is at `comma_span`, the rest at `span`. Returns whether it calls
+// `.display()`, which the trait of push_display_itself_trait must be in
+// scope for.
+bool push_field_argument(const FieldBindings* bindings, syntax::Str name,
+                         bool raw, syntax::Str rest, syntax::SpanId comma_span,
+                         syntax::SpanId span, syntax::TokenStream& out);
 
 // Whether the field type that starts at record `type` reads as a path of
 // the standard library: `Path` or `PathBuf` by any path that ends in that
@@ -41,9 +41,6 @@ ArgumentForm argument_form(const FieldBindings* bindings, syntax::Str name,
 // own: such a field prints through the trait of push_display_itself_trait.
 bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
                     uint32_t end);
-
-// Appends `.display()` at `span`.
-void push_display_call(syntax::SpanId span, syntax::TokenStream& out);
 
 // Appends a trait local to the generated code whose `display()` gives back
 // any Display value itself. Method lookup prefers an inherent method to a

@@ -239,20 +239,10 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       recursive_self |= name.text.view() == Str("self");
       self_type_display |= name.text.view() == Str("Self");
     }
-    const ArgumentForm form = argument_form(bindings, name.text.view(), rest);
-    new_args.push_punct(',', syntax::Spacing::kAlone, span);
-    if (form == ArgumentForm::kValue) {
-      new_args.push_punct('*', syntax::Spacing::kAlone, binding_span);
-    }
-    if (name.raw || needs_raw_identifier(name.text.view())) {
-      new_args.push_raw_ident(name.text.view(), binding_span);
-    } else {
-      new_args.push_ident(name.text.view(), binding_span);
-    }
-    if (form == ArgumentForm::kDisplay) {
-      push_display_call(binding_span, new_args);
-      path = true;
-    }
+    path |=
+        push_field_argument(bindings, name.text.view(),
+                            name.raw || needs_raw_identifier(name.text.view()),
+                            rest, span, binding_span, new_args);
     if (rest.front() == ':') copy_format_options(rest, out, counts);
   }
   // With `.*` the anonymous arguments would run on into the named ones.

@@ -1,9 +1,8 @@
-// Two-unit build, the derive: messages, shorthand, the implementation, how
-// field arguments reach it, its where clause, the C entry, and the string
-// literals that messages are read from and written as.
+// Two-unit build, the derive: messages, shorthand, the implementation and
+// its where clause, the C entry, and the string literals that messages are
+// read from and written as.
 #include "attr.cpp"
 #include "expand.cpp"
-#include "field_arguments.cpp"
 #include "fmt.cpp"
 #include "lib.cpp"
 #include "syntax/literal.cpp"

@@ -1,11 +1,13 @@
 // Two-unit build, the parse: the token buffers and their cursor, the
-// definition parser, spanned errors, keywords and the Unicode classes. Few
+// definition parser, spanned errors, keywords and the Unicode classes, and
+// the reading of the field types that decide how a field is passed. Few
 // units compile faster than many, since each pays for its headers once; two
 // keep two cores busy, and the files are split so that both take about as
 // long.
 // build.rs compiles these two when fewer than four compilers may run, and
 // the four unit4_*.cpp otherwise; every engine file is in exactly one unit
 // of each set (CTest checks it).
+#include "field_arguments.cpp"
 #include "syntax/error.cpp"
 #include "syntax/keywords.cpp"
 #include "syntax/parse.cpp"

@@ -454,8 +454,9 @@ TEST(Parser, FindsWhereEveryFieldsTypeStarts) {
     }
     std::string out;
     for (const Fields& fields : shapes) {
-      EXPECT_EQ(fields.types.size(), fields.count);
-      for (uint32_t t = fields.types.begin; t < fields.types.end; ++t) {
+      ASSERT_LE(fields.first_type + fields.count, input.field_types.size());
+      for (uint32_t t = fields.first_type; t < fields.first_type + fields.count;
+           ++t) {
         Cursor type(p.buffer(), input.field_types[t],
                     p.buffer().after(fields.group));
         if (!out.empty()) out += ' ';

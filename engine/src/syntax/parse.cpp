@@ -150,7 +150,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   fields.kind = kind;
   fields.group = outer.peek();
   fields.named = Slice{out_.field_names.size(), out_.field_names.size()};
-  fields.types = Slice{out_.field_types.size(), out_.field_types.size()};
+  fields.first_type = out_.field_types.size();
   Cursor c = outer.enter();
   outer.bump();
   while (!c.at_end()) {
@@ -177,7 +177,6 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
     }
   }
   fields.named.end = out_.field_names.size();
-  fields.types.end = out_.field_types.size();
   return fields;
 }
 
