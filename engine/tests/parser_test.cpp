@@ -370,6 +370,41 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        "u16 > as Tr >:: X as Tr >:: C > 0 { 1 } else { 2 } ; C = 1 + f ::<< "
        "P < u8 , u16 > as Tr >:: X > () ; D = a << b ; F = x ? < y ; G = x ? "
        "<< y ; H = 1"},
+      // An operator's marks may be joined to the `<` after it (rustc hands
+      // `-<` over as a joint `-` and a `<`): an operand starts there all
+      // the same. Only the second `<` of a shift belongs to the operator.
+      {"enum E { A = -<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = -< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1+<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 +< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1*<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 *< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1/<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 /< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1%<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 %< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = !<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = !< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1&<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 &< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1|<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 |< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1^<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 ^< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = if 1==<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 ==< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if 1!=<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 !=< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if 1>=<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 >=< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if a&&<P<u8, u16> as Tr>::C > 0 { 1 } else { 2 }, B }",
+       "A = if a &&< P < u8 , u16 > as Tr >:: C > 0 { 1 } else { 2 } ; B"},
+      {"enum E { A = 1<<<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 <<< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1<<<<P<u8, u16> as Tr>::X as Tr>::C, B = a<<b, C }",
+       "A = 1 <<<< P < u8 , u16 > as Tr >:: X as Tr >:: C ; B = a << b ; C"},
+      {"enum E { A = -<P<u8, u16>>::K, B = 1>><P<u8, u16>>::K, C = 1 }",
+       "A = -< P < u8 , u16 >>:: K ; B = 1 >>< P < u8 , u16 >>:: K ; C = 1"},
       {"enum E { A = true < b, B = c > d, C = self < e, D = r#if < f, G = 2 "
        ">= 1, H = g >>= h }",
        "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "

@@ -10,6 +10,20 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
          (in_.is_punct(prev, '-') || in_.is_punct(prev, '='));
 }
 
+// Whether the `<` at record `lt` is the second of a shift `<<`. rustc's
+// lexer joins a `<` to a lone `<` before it and to no other mark, so in a
+// run of joint `<`s the first, the third and so on each start a token
+// (`1<<<T` is `1 << <T`). A mark is joint only to a mark right after it, so
+// the run's records stand side by side.
+bool Parser::is_second_of_shift(uint32_t lt) const {
+  bool second = false;
+  for (uint32_t i = lt;
+       i > 0 && in_.is_punct(i - 1, '<') && in_.is_joint(i - 1); --i) {
+    second = !second;
+  }
+  return second;
+}
+
 // Whether an operand or a type starts after identifier `ident`: after a
 // keyword such as `if`, `match` or `as` one does, and a `<` there opens a
 // qualified path; a name, or a keyword that is a value, ends an operand.
@@ -54,10 +68,11 @@ bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
   // name: `if <T as Tr>::C > 0`, but `a < b`. A name in the type of a cast
   // takes generic arguments: `x as Id<u8, u16>`.
   if (in_.is_ident(prev)) return in_cast_type || keyword_before_operand(prev);
-  // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
-  // the `<` belongs to that operator, and a postfix `?` ends an operand.
-  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev) &&
-         !in_.is_punct(prev, '?');
+  // After an operator an operand starts, whatever marks the `<` is joined
+  // to (`-<T as Tr>::C`, `==<T as Tr>::C`, `1<<<T as Tr>::C`), unless the
+  // `<` is the second of a shift; a postfix `?` ends an operand.
+  return in_.kind(prev) == TokenKind::kPunct && !in_.is_punct(prev, '?') &&
+         !is_second_of_shift(lt);
 }
 
 namespace {
