@@ -259,4 +259,13 @@ fn arrows_inside_bounds_and_types() {
     let callback = Callback(1, "two", || 3, |x| Some(x));
     assert_eq!((callback.2)() + (callback.3)(1).unwrap(), 4);
     assert_eq!(callback.to_string(), "1 then two");
+
+    // The arrow's `>` inside generic arguments closes none of them.
+    /// boxed {1}
+    #[derive(Display)]
+    struct Boxed<F: Into<Box<dyn Fn() -> u8>>>(F, u8);
+    let call: Box<dyn Fn() -> u8> = Box::new(|| 5);
+    let boxed = Boxed(call, 6);
+    assert_eq!(boxed.to_string(), "boxed 6");
+    assert_eq!((boxed.0)(), 5);
 }

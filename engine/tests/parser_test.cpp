@@ -241,6 +241,13 @@ TEST(Parser, ReadsGenericParametersWithTheirRanges) {
        "T F : Fn () -> u8 name=F [+Fn () -> u8] ; T G : FnMut (u8) -> Vec < u8 "
        "> + Send | = fn () -> u8 name=G [+FnMut (u8) -> Vec < u8 > +Send] ; T "
        "H name=H"},
+      // Nor does an arrow inside a bound's generic arguments close them.
+      {"<F: Into<Box<dyn Fn() -> u8>>>",
+       "T F : Into < Box < dyn Fn () -> u8 >> name=F [+Into < Box < dyn Fn () "
+       "-> u8 >>]"},
+      {"<G: A<fn(u8) -> Vec<u8>> = B<fn() -> u8>>",
+       "T G : A < fn (u8) -> Vec < u8 >> | = B < fn () -> u8 > name=G [+A < fn "
+       "(u8) -> Vec < u8 >>]"},
       {"<T: ~const Tr + (Tr) + ?for<'a> G<'a> + async Fn()>",
        "T T : ~ const Tr + (Tr) + ? for < 'a > G < 'a > + async Fn () name=T "
        "[+~ const Tr +(Tr) +? for < 'a > G < 'a > +async Fn ()]"},
