@@ -112,6 +112,8 @@ impl Pair<u8, u16> {
 // `<` opens a qualified path whose commas are inside it.
 #[test]
 fn discriminants_with_operators_written_against_a_qualified_path() {
+    const LIMIT: isize = 5;
+
     // Formatted by hand: the marks must stay joined.
     #[rustfmt::skip]
     #[derive(Display)]
@@ -140,7 +142,7 @@ fn discriminants_with_operators_written_against_a_qualified_path() {
         /// inherent
         Inherent = -<Pair<u8, u16>>::INHERENT,
         /// compared plainly
-        Plain = if 1<2 && 3 as u8>2 { 51 } else { 0 },
+        Plain = if 1<LIMIT && LIMIT as u8>2 { 51 } else { 0 },
     }
     assert_eq!(
         [
