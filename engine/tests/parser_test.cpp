@@ -151,6 +151,9 @@ TEST(Parser, ReadsEveryFormOfDefinition) {
        "S named(a b c d e f g)"},
       // The default of `a` starts after its type's `>`, so its `<` compares.
       {"struct S { a: W<bool>=1 < 2, b: u8 }", "S named(a b)"},
+      {"struct S { a: isize = -<P<u8, u16> as Tr>::C, b: isize = 1*<P<u8, "
+       "u16>>::K, c: u8 }",
+       "S named(a b c)"},
       {"struct S(u8 = 1, pub Vec<u8> = vec![1, 2], u8);", "S unnamed(3)"},
       // A cast's type keeps its generic arguments' commas; after it a `<`
       // compares.
