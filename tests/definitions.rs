@@ -103,6 +103,84 @@ fn discriminants_with_qualified_paths_after_keywords() {
     assert_eq!(AfterKeywords::AfterElseIf.to_string(), "after else if");
 }
 
+impl Pair<u8, u16> {
+    pub const INHERENT: isize = 2;
+}
+
+// rustc hands an operator's marks over joined to the `<` after them (`-<`
+// is a joint `-` and a `<`); an operand starts there all the same, so the
+// `<` opens a qualified path whose commas are inside it.
+#[test]
+fn discriminants_with_operators_written_against_a_qualified_path() {
+    const LIMIT: isize = 5;
+
+    // Formatted by hand: the marks must stay joined.
+    #[rustfmt::skip]
+    #[derive(Display)]
+    #[repr(isize)]
+    enum Joined {
+        /// negated
+        Negated = -<Pair<u8, u16> as Discriminant>::VALUE,
+        /// arithmetic
+        Arithmetic = 100+<Pair<u8, u16> as Discriminant>::VALUE*<Pair<u8, u16> as Discriminant>::VALUE
+            -140/<Pair<u8, u16> as Discriminant>::VALUE%<Pair<u8, u16> as Discriminant>::VALUE,
+        /// bits
+        Bits = !<Pair<u8, u16> as Discriminant>::VALUE&<Pair<u8, u16> as Discriminant>::VALUE
+            |1^<Pair<u8, u16> as Discriminant>::VALUE,
+        /// compared
+        Compared = if 7==<Pair<u8, u16> as Discriminant>::VALUE
+            && 8!=<Pair<u8, u16> as Discriminant>::VALUE
+            && 7>=<Pair<u8, u16> as Discriminant>::VALUE
+            &&<Pair<u8, u16> as Discriminant>::VALUE > 0
+        {
+            50
+        } else {
+            0
+        },
+        /// shifted
+        Shifted = 1<<<Pair<u8, u16> as Discriminant>::VALUE,
+        /// inherent
+        Inherent = -<Pair<u8, u16>>::INHERENT,
+        /// compared plainly
+        Plain = if 1<LIMIT && LIMIT as u8>2 { 51 } else { 0 },
+    }
+    assert_eq!(
+        [
+            Joined::Negated as isize,
+            Joined::Arithmetic as isize,
+            Joined::Bits as isize,
+            Joined::Compared as isize,
+            Joined::Shifted as isize,
+            Joined::Inherent as isize,
+            Joined::Plain as isize,
+        ],
+        [-7, 143, 6, 50, 128, -2, 51]
+    );
+    assert_eq!(Joined::Negated.to_string(), "negated");
+    assert_eq!(Joined::Shifted.to_string(), "shifted");
+    assert_eq!(Joined::Inherent.to_string(), "inherent");
+    assert_eq!(Joined::Plain.to_string(), "compared plainly");
+
+    // Token by token through a macro, which may hand the marks over with
+    // other spacing.
+    macro_rules! discriminant {
+        ($($e:tt)+) => {
+            /// passed
+            #[derive(Display)]
+            #[repr(isize)]
+            enum Passed {
+                /// first
+                First = $($e)+,
+                /// second
+                Second,
+            }
+        };
+    }
+    discriminant!(-<Pair<u8, u16> as Discriminant>::VALUE);
+    assert_eq!([Passed::First as isize, Passed::Second as isize], [-7, -6]);
+    assert_eq!(Passed::First.to_string(), "first");
+}
+
 pub trait Choose<U> {
     type Out;
 }
@@ -183,4 +261,13 @@ fn arrows_inside_bounds_and_types() {
     let callback = Callback(1, "two", || 3, |x| Some(x));
     assert_eq!((callback.2)() + (callback.3)(1).unwrap(), 4);
     assert_eq!(callback.to_string(), "1 then two");
+
+    // The arrow's `>` inside generic arguments closes none of them.
+    /// boxed {1}
+    #[derive(Display)]
+    struct Boxed<F: Into<Box<dyn Fn() -> u8>>>(F, u8);
+    let call: Box<dyn Fn() -> u8> = Box::new(|| 5);
+    let boxed = Boxed(call, 6);
+    assert_eq!(boxed.to_string(), "boxed 6");
+    assert_eq!((boxed.0)(), 5);
 }

@@ -113,6 +113,29 @@ fn widths_and_precisions_from_positions_read_those_fields() {
     ]);
 }
 
+// rustc reads a count's digits as a number, so `001$` is the zero flag and
+// the width in field 1, and `.01$` the precision in field 1.
+#[test]
+fn counts_with_leading_zeros_name_fields_by_their_value() {
+    /// [{0:001$}] [{2:.01$}]
+    #[derive(Display)]
+    struct Padded(i32, usize, f64);
+
+    #[derive(Display)]
+    enum Variants {
+        /// [{1:0002$.000$}] [{2:>00$}]
+        Both(usize, f64, usize),
+    }
+
+    let padded = Padded(7, 5, 1.23456);
+    assert_eq!(padded.to_string(), "[00007] [1.23456]");
+    assert_eq!(padded.to_string(), format!("[{0:001$}] [{2:.01$}]", 7, 5, 1.23456));
+    assert_eq!(
+        Variants::Both(3, 1.5, 8).to_string(),
+        format!("[{1:0002$.000$}] [{2:>00$}]", 3, 1.5, 8)
+    );
+}
+
 #[test]
 fn positions_reach_every_field_of_a_long_tuple() {
     /// {11}{10}{9}{8}{7}{6}{5}{4}{3}{2}{1}{0}

@@ -79,17 +79,6 @@ uint32_t alignment_length(Str options) {
   return !options.empty() && is_alignment(options.front()) ? 1 : 0;
 }
 
-// Whether `named` (runs of `, name = value`) already passes `name`.
-bool passes_named_argument(const syntax::TokenStream& named, Str name) {
-  for (uint32_t i = 1; i < named.size(); i += 4) {
-    const glossmark_token& record = named.record(i);
-    if (named.text().substr(record.text_offset, record.text_len) == name) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The arguments that the widths and precisions of the rewritten
 // placeholders name: positional ones (`1$`) become the named argument `_1`,
 // passed once as `, _1 = _1` after the placeholders' own arguments, since
@@ -97,6 +86,9 @@ bool passes_named_argument(const syntax::TokenStream& named, Str name) {
 // positions.
 struct CountArguments {
   syntax::TokenStream named;
+  // The fields that `named` passes, each by its index's digits (views of
+  // the message), in the order they were added.
+  syntax::Vec<Str> passed;
   syntax::SpanId comma_span = syntax::kCallSite;
   syntax::SpanId binding_span = syntax::kCallSite;
   // A precision `.*` takes one more anonymous argument, which would then
@@ -110,9 +102,24 @@ void move_head(Str& rest, uint32_t n, Text& out) {
   rest.remove_prefix(n);
 }
 
+// Passes the field at `index` (its digits, without leading zeros) as the
+// named argument `name = name`, once however many counts name it.
+void pass_count(CountArguments& counts, Str index, Str name) {
+  for (Str passed : counts.passed) {
+    if (passed == index) return;
+  }
+  counts.passed.push_back(index);
+  counts.named.push_punct(',', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.push_ident(name, counts.binding_span);
+  counts.named.push_punct('=', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.push_ident(name, counts.binding_span);
+}
+
 // A width or precision at the head of `rest`: a run of digits followed by
-// `$` is copied to `out` as `_N$` and its name added to `counts`; anything
-// else (a number, a name with `$`, the type) is left for the caller.
+// `$` names the field at that index, as rustc reads the number (`01$` is
+// field 1), and is copied to `out` as `_N$` with the field passed in
+// `counts`; anything else (a number, a name with `$`, the type) is left
+// for the caller.
 void copy_count(Str& rest, Text& out, CountArguments& counts) {
   uint32_t digits = 0;
   while (digits < rest.size && is_ascii_digit(rest[digits])) ++digits;
@@ -121,16 +128,15 @@ void copy_count(Str& rest, Text& out, CountArguments& counts) {
     move_head(rest, digits, out);
     return;
   }
+  uint32_t zeros = 0;
+  while (zeros + 1 < digits && rest[zeros] == '0') ++zeros;
+  rest.remove_prefix(zeros);
+  Str index = rest.substr(0, digits - zeros);
   Text name;
   take_int(rest, name);
   out.append(name.view());
   move_head(rest, 1, out);  // the `$`
-  if (!passes_named_argument(counts.named, name.view())) {
-    counts.named.push_punct(',', syntax::Spacing::kAlone, counts.comma_span);
-    counts.named.push_ident(name.view(), counts.binding_span);
-    counts.named.push_punct('=', syntax::Spacing::kAlone, counts.comma_span);
-    counts.named.push_ident(name.view(), counts.binding_span);
-  }
+  pass_count(counts, index, name.view());
 }
 
 // Copies what may precede a placeholder's type in the options after a

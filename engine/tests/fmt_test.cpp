@@ -94,6 +94,12 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("{1} {0:>1$}")", "{} {:>_1$}", ", _1 , _0 , _1 = _1"},
       {R"("{0:01$} {1:x<0$.1$} {a:0$}")", "{:0_1$} {:x<_0$._1$} {:_0$}",
        ", _0 , _1 , a , _1 = _1 , _0 = _0"},
+      // A count's digits name the field by their value: `001$` is the zero
+      // flag and field 1, as is `01$`, which is passed once.
+      {R"("[{0:001$}] [{2:.01$}] [{1:.1$}]")", "[{:0_1$}] [{:._1$}] [{:._1$}]",
+       ", _0 , _2 , _1 , _1 = _1"},
+      {R"("{a:010$} {b:>+#0000$.00$}")", "{:0_10$} {:>+#0_0$._0$}",
+       ", a , b , _10 = _10 , _0 = _0"},
       {R"("{a:>w$.3} {a:+#010.3e} {0:.*}")", "{:>w$.3} {:+#010.3e} {:.*}",
        ", a , a , _0"},
       // Braces as fill characters are options, not placeholders.

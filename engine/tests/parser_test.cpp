@@ -151,6 +151,9 @@ TEST(Parser, ReadsEveryFormOfDefinition) {
        "S named(a b c d e f g)"},
       // The default of `a` starts after its type's `>`, so its `<` compares.
       {"struct S { a: W<bool>=1 < 2, b: u8 }", "S named(a b)"},
+      {"struct S { a: isize = -<P<u8, u16> as Tr>::C, b: isize = 1*<P<u8, "
+       "u16>>::K, c: u8 }",
+       "S named(a b c)"},
       {"struct S(u8 = 1, pub Vec<u8> = vec![1, 2], u8);", "S unnamed(3)"},
       // A cast's type keeps its generic arguments' commas; after it a `<`
       // compares.
@@ -241,6 +244,13 @@ TEST(Parser, ReadsGenericParametersWithTheirRanges) {
        "T F : Fn () -> u8 name=F [+Fn () -> u8] ; T G : FnMut (u8) -> Vec < u8 "
        "> + Send | = fn () -> u8 name=G [+FnMut (u8) -> Vec < u8 > +Send] ; T "
        "H name=H"},
+      // Nor does an arrow inside a bound's generic arguments close them.
+      {"<F: Into<Box<dyn Fn() -> u8>>>",
+       "T F : Into < Box < dyn Fn () -> u8 >> name=F [+Into < Box < dyn Fn () "
+       "-> u8 >>]"},
+      {"<G: A<fn(u8) -> Vec<u8>> = B<fn() -> u8>>",
+       "T G : A < fn (u8) -> Vec < u8 >> | = B < fn () -> u8 > name=G [+A < fn "
+       "(u8) -> Vec < u8 >>]"},
       {"<T: ~const Tr + (Tr) + ?for<'a> G<'a> + async Fn()>",
        "T T : ~ const Tr + (Tr) + ? for < 'a > G < 'a > + async Fn () name=T "
        "[+~ const Tr +(Tr) +? for < 'a > G < 'a > +async Fn ()]"},
@@ -370,6 +380,41 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
        "u16 > as Tr >:: X as Tr >:: C > 0 { 1 } else { 2 } ; C = 1 + f ::<< "
        "P < u8 , u16 > as Tr >:: X > () ; D = a << b ; F = x ? < y ; G = x ? "
        "<< y ; H = 1"},
+      // An operator's marks may be joined to the `<` after it (rustc hands
+      // `-<` over as a joint `-` and a `<`): an operand starts there all
+      // the same. Only the second `<` of a shift belongs to the operator.
+      {"enum E { A = -<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = -< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1+<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 +< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1*<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 *< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1/<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 /< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1%<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 %< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = !<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = !< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1&<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 &< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1|<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 |< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1^<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 ^< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = if 1==<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 ==< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if 1!=<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 !=< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if 1>=<P<u8, u16> as Tr>::C { 1 } else { 2 }, B = 1 }",
+       "A = if 1 >=< P < u8 , u16 > as Tr >:: C { 1 } else { 2 } ; B = 1"},
+      {"enum E { A = if a&&<P<u8, u16> as Tr>::C > 0 { 1 } else { 2 }, B }",
+       "A = if a &&< P < u8 , u16 > as Tr >:: C > 0 { 1 } else { 2 } ; B"},
+      {"enum E { A = 1<<<P<u8, u16> as Tr>::C, B = 1 }",
+       "A = 1 <<< P < u8 , u16 > as Tr >:: C ; B = 1"},
+      {"enum E { A = 1<<<<P<u8, u16> as Tr>::X as Tr>::C, B = a<<b, C }",
+       "A = 1 <<<< P < u8 , u16 > as Tr >:: X as Tr >:: C ; B = a << b ; C"},
+      {"enum E { A = -<P<u8, u16>>::K, B = 1>><P<u8, u16>>::K, C = 1 }",
+       "A = -< P < u8 , u16 >>:: K ; B = 1 >>< P < u8 , u16 >>:: K ; C = 1"},
       {"enum E { A = true < b, B = c > d, C = self < e, D = r#if < f, G = 2 "
        ">= 1, H = g >>= h }",
        "A = true < b ; B = c > d ; C = self < e ; D = r#if < f ; G = 2 >= 1 "

@@ -10,6 +10,27 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
          (in_.is_punct(prev, '-') || in_.is_punct(prev, '='));
 }
 
+// Whether the `<` at record `lt` is the second of a shift `<<`. rustc's
+// lexer joins a `<` to a lone `<` before it and to no other mark, so in a
+// run of joint `<`s the first, the third and so on each start a token
+// (`1<<<T` is `1 << <T`). A mark is joint only to a mark right after it, so
+// the run's records stand side by side. The records' fields are read
+// directly (a mark's text is one character): inlining is_punct and
+// is_joint here would cost GCC's unoptimised compile more than the loop.
+bool Parser::is_second_of_shift(uint32_t lt) const {
+  bool second = false;
+  for (uint32_t i = lt; i > 0; --i) {
+    const glossmark_token& mark = in_.at(i - 1);
+    if (mark.kind != GLOSSMARK_TOKEN_PUNCT ||
+        mark.detail != GLOSSMARK_SPACING_JOINT ||
+        in_.text[mark.text_offset] != '<') {
+      break;
+    }
+    second = !second;
+  }
+  return second;
+}
+
 // Whether an operand or a type starts after identifier `ident`: after a
 // keyword such as `if`, `match` or `as` one does, and a `<` there opens a
 // qualified path; a name, or a keyword that is a value, ends an operand.
@@ -54,10 +75,11 @@ bool Parser::opens_angle(const Cursor& c, RunKind kind, int depth,
   // name: `if <T as Tr>::C > 0`, but `a < b`. A name in the type of a cast
   // takes generic arguments: `x as Id<u8, u16>`.
   if (in_.is_ident(prev)) return in_cast_type || keyword_before_operand(prev);
-  // After an operator an operand starts; after a joint mark (`<<`, `>=`...)
-  // the `<` belongs to that operator, and a postfix `?` ends an operand.
-  return in_.kind(prev) == TokenKind::kPunct && !in_.is_joint(prev) &&
-         !in_.is_punct(prev, '?');
+  // After an operator an operand starts, whatever marks the `<` is joined
+  // to (`-<T as Tr>::C`, `==<T as Tr>::C`, `1<<<T as Tr>::C`), unless the
+  // `<` is the second of a shift; a postfix `?` ends an operand.
+  return in_.kind(prev) == TokenKind::kPunct && !in_.is_punct(prev, '?') &&
+         !is_second_of_shift(lt);
 }
 
 namespace {

@@ -58,6 +58,7 @@ class Parser {
                    bool in_cast_type) const;
   void skip_run(Cursor& c, unsigned stops, RunKind kind);
   bool is_arrow_tail(const Cursor& c, uint32_t prev) const;
+  bool is_second_of_shift(uint32_t lt) const;
   uint32_t bare_ident(Range range) const;
   bool keyword_before_operand(uint32_t ident) const;
 
