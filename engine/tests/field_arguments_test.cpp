@@ -25,54 +25,52 @@ bool field_prints_as_path(const std::string& type) {
 }
 
 TEST(FieldArguments, KnowsTheWrittenTypesOfPaths) {
-  const char* const paths[] = {
-      "Path",
-      "PathBuf",
-      "std::path::PathBuf",
-      "::std::path::Path",
-      "&Path",
-      "&'a PathBuf",
-      "&'a mut Path",
-      "&&'a Path",
-      "Box<Path>",
-      "Rc<PathBuf>",
-      "std::sync::Arc<std::path::Path>",
-      "Cow<'a, Path>",
-      "::std::borrow::Cow<'static, PathBuf>",
-      "Box<&'a Path>",
-      "&'a Rc<Box<Path>>",
-      "__none__(PathBuf)",
-      "__none__(&'a __none__(std::path::Path))",
-      "Box<__none__(Path)>",
+  struct Case {
+    const char* type;
+    bool path;
   };
-  for (const char* type : paths) {
-    SCOPED_TRACE(type);
-    EXPECT_TRUE(field_prints_as_path(type));
-  }
-  const char* const others[] = {
-      "Paths",
-      "Path<u8>",
-      "PathBuf::Inner",
-      "path::PathBuf2",
-      "Option<PathBuf>",
-      "Vec<Path>",
-      "Box<Path, A>",
-      "Box<Path>::Out",
-      "Box<Box<Path>",
-      "Cow<'a>",
-      "Cow<'a, str>",
-      "Box<>",
-      "*const Path",
-      "[PathBuf; 2]",
-      "(PathBuf, u8)",
-      "dyn Path",
-      "&'a",
-      "u8",
-      "__none__(Path<u8>)",
+  const Case cases[] = {
+      {"Path", true},
+      {"PathBuf", true},
+      {"std::path::PathBuf", true},
+      {"::std::path::Path", true},
+      {"&Path", true},
+      {"&'a PathBuf", true},
+      {"&'a mut Path", true},
+      {"&&'a Path", true},
+      {"Box<Path>", true},
+      {"Rc<PathBuf>", true},
+      {"std::sync::Arc<std::path::Path>", true},
+      {"Cow<'a, Path>", true},
+      {"::std::borrow::Cow<'static, PathBuf>", true},
+      {"Box<&'a Path>", true},
+      {"&'a Rc<Box<Path>>", true},
+      {"__none__(PathBuf)", true},
+      {"__none__(&'a __none__(std::path::Path))", true},
+      {"Box<__none__(Path)>", true},
+      {"Paths", false},
+      {"Path<u8>", false},
+      {"PathBuf::Inner", false},
+      {"path::PathBuf2", false},
+      {"Option<PathBuf>", false},
+      {"Vec<Path>", false},
+      {"Box<Path, A>", false},
+      {"Box<Path>::Out", false},
+      {"Box<Box<Path>", false},
+      {"Cow<'a>", false},
+      {"Cow<'a, str>", false},
+      {"Box<>", false},
+      {"*const Path", false},
+      {"[PathBuf; 2]", false},
+      {"(PathBuf, u8)", false},
+      {"dyn Path", false},
+      {"&'a", false},
+      {"u8", false},
+      {"__none__(Path<u8>)", false},
   };
-  for (const char* type : others) {
-    SCOPED_TRACE(type);
-    EXPECT_FALSE(field_prints_as_path(type));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(field_prints_as_path(c.type), c.path);
   }
 }
 
