@@ -396,7 +396,7 @@ fn output_of(command: &mut Command) -> Result<Vec<u8>, String> {
     match &*output {
         Ok(output) if output.status.success() => Ok(output.stdout.clone()),
         Ok(output) => Err(tools::display(&output.status)),
-        Err(e) => Err(tools::display(e)),
+        Err(e) => Err(tools::why_not_run(e)),
     }
 }
 
