@@ -67,7 +67,7 @@ mkdir -p "$work/out" "$work/dll"
 
 # The build script as cargo compiles it for this crate.
 cargo build --quiet --offline --manifest-path "$repo/Cargo.toml" --target-dir "$work/target"
-scripts=("$work"/target/debug/build/glossmark-*/build-script-build)
+scripts=("$work"/target/debug/build/glossmark-*/build-script-main)
 [ "${#scripts[@]}" -eq 1 ] && [ -x "${scripts[0]}" ] || fail "expected one compiled build script, found: ${scripts[*]}"
 build_script="${scripts[0]}"
 
