@@ -371,7 +371,7 @@ expect_ran() {
 }
 
 expect_not_run() {
-  [ -z "$(logs_of "$1")" ] || problem "$1 ran, and must not have: $(cat "$(logs_of "$1" | head -n 1)")"
+  [ -z "$(logs_of "$1")" ] || problem "$1 ran, and must not have: $(args_of "$(logs_of "$1" | head -n 1)" | tr '\n' ' ')"
 }
 
 # expect_env TOOL VAR VALUE: every run of TOOL had VAR begin with the
@@ -808,6 +808,12 @@ if run x86-prompt-for-x64 x86_64-pc-windows-msvc "${x86_prompt[@]}"; then
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
   expect_env cl PATH "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)"
   expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
+fi
+
+# A compiler named in CXX that is not there: said so, in Windows' terms.
+if EXPECT_FAILURE=1 run missing-cxx x86_64-pc-windows-msvc CXX='C:\nowhere\cl.exe'; then
+  expect_said 'could not run the C++ compiler' 'nowhere' 'from CXX'
+  expect_not_said apt-get
 fi
 
 # No SDK: an error that says so and what to install.
