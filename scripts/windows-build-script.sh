@@ -270,7 +270,7 @@ set_kits_root() {
 reset_machine() {
   rm -rf "$drive_c/Program Files/Microsoft Visual Studio" "$drive_c/Program Files (x86)/Microsoft Visual Studio" \
     "$drive_c/VS  2019 (x86)" "$drive_c/Program Files (x86)/Windows Kits" "$drive_c/Microsoft SDKs" \
-    "$drive_c/LLVM" "$drive_c/msys64" "$drive_c/tools" "$drive_c/xwin"
+    "$drive_c/Kits de développement" "$drive_c/LLVM" "$drive_c/msys64" "$drive_c/tools" "$drive_c/xwin"
   set_kits_root ""
 }
 
@@ -406,6 +406,14 @@ args_of() {
   sed -n 's/^arg //p' "$1" | tr -d '\r'
 }
 
+# Whether an argument matches a glob pattern, `\` and `/` alike (in a glob,
+# `\` would escape the character after it).
+matches() {
+  local arg="${1//\\//}" pattern="${2//\\//}"
+  # shellcheck disable=SC2053
+  [[ "$arg" == $pattern ]]
+}
+
 # expect_args TOOL PATTERN...: the first compile by TOOL has arguments that
 # match each glob PATTERN, in this order.
 expect_args() {
@@ -421,8 +429,7 @@ expect_args() {
   for pattern in "$@"; do
     found=""
     while [ "$at" -lt "${#args[@]}" ]; do
-      # shellcheck disable=SC2053
-      [[ "${args[$at]}" == $pattern ]] && found=1
+      matches "${args[$at]}" "$pattern" && found=1
       at=$((at + 1))
       [ -n "$found" ] && break
     done
@@ -442,8 +449,7 @@ expect_no_args() {
   [ -n "$log" ] || return 0
   while IFS= read -r arg; do
     for pattern in "$@"; do
-      # shellcheck disable=SC2053
-      [[ "$arg" == $pattern ]] && problem "$tool got the argument '$arg'"
+      matches "$arg" "$pattern" && problem "$tool got the argument '$arg'"
     done
   done < <(args_of "$log")
   return 0
@@ -718,6 +724,14 @@ if run sdk-default-place x86_64-pc-windows-msvc; then
   expect_env cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default")"
 fi
 
+# reg.exe writes a value that is not ASCII in the console's code page: the
+# SDK there is not taken under a garbled name, and the default place is.
+install_sdk "Kits de développement/10"
+set_kits_root "$(win "$drive_c/Kits de développement/10")\\"
+if run kits-root-not-ascii x86_64-pc-windows-msvc; then
+  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
+fi
+
 # Build Tools under a path with spaces, parentheses and `&`, with the
 # `HostX64` spelling; on aarch64, its x64-hosted ARM64 compiler.
 reset_machine
@@ -732,6 +746,12 @@ if run build-tools x86_64-pc-windows-msvc; then
 fi
 if run build-tools-aarch64 aarch64-pc-windows-msvc; then
   expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/arm64)\\cl.exe"
+fi
+# Without the ARM64 component, aarch64 is refused and the component named.
+rm "$drive_c/$installer/Microsoft.VisualStudio.Component.VC.Tools.ARM64.txt"
+if EXPECT_FAILURE=1 run no-arm64-tools aarch64-pc-windows-msvc; then
+  expect_vswhere_asked VC.Tools.ARM64
+  expect_said "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
 fi
 
 # A Developer prompt: its own cl.exe and INCLUDE (here the older toolset
