@@ -64,7 +64,7 @@ for tool in apt-get dpkg; do
 done
 fail_if_missing
 
-rm -rf "$work/out" "$work/bin" "$work/dll" "$work/wineprefix"
+rm -rf "${work:?}/out" "$work/bin" "$work/dll" "$work/wineprefix"
 mkdir -p "$work/out" "$work/bin" "$work/dll"
 
 # The build script, from the file that Cargo.toml names, compiled as cargo
