@@ -24,6 +24,9 @@ pub struct Build {
     pub out_dir: OsString,
     /// The triple the proc-macro is built for: the host's.
     pub target: String,
+    /// The target's system: only the other systems' choices read it, a
+    /// Windows host being always Windows.
+    #[cfg(not(windows))]
     pub os: String,
     /// The target's environment (msvc, gnu) and features (crt-static):
     /// only the Windows code reads them.
@@ -47,6 +50,7 @@ impl Build {
             root: var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"),
             out_dir: var("OUT_DIR").expect("OUT_DIR"),
             target: string_var("TARGET"),
+            #[cfg(not(windows))]
             os: string_var("CARGO_CFG_TARGET_OS"),
             #[cfg(windows)]
             env: string_var("CARGO_CFG_TARGET_ENV"),
@@ -78,16 +82,18 @@ pub struct Tool {
     pub cl: bool,
     /// Whether the program is a Clang, which is told the target.
     pub clang: bool,
+    /// The environment that Visual Studio's tools need, when found.
+    #[cfg(windows)]
+    pub environment: Option<crate::windows::Environment>,
 }
 
 impl Tool {
-    /// The tool that `name` (CXX, AR) names, or `default` from `origin`
-    /// (say, "the default").
-    pub fn from_env(name: &str, target: &str, default: &str, origin: &str) -> Tool {
-        let (value, source) = lookup(name, target);
-        match value {
-            Some(value) => Tool::new(value, source),
-            None => Tool::new(default.into(), concat(&[origin, ", since none of", &source, " is set"])),
+    /// The tool that `name` (CXX, AR) names, or `default`.
+    #[cfg(not(windows))]
+    pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
+        match lookup(name, target) {
+            (Some(value), source) => Tool::new(value, source),
+            (None, tried) => Tool::new(default.into(), default_source("the default", &tried)),
         }
     }
 
@@ -101,6 +107,8 @@ impl Tool {
             #[cfg(windows)]
             cl: false,
             clang: false,
+            #[cfg(windows)]
+            environment: None,
         }
     }
 
@@ -124,6 +132,8 @@ impl Tool {
         };
         let mut command = ManuallyDrop::new(Command::new(program));
         add_args(&mut command, rest);
+        #[cfg(windows)]
+        crate::windows::set_environment(&mut command, &self.environment);
         command
     }
 
@@ -175,6 +185,12 @@ fn why_not_run(e: &io::Error) -> String {
 /// Whether a file or directory is at `path`.
 pub fn exists(path: &OsString) -> bool {
     ManuallyDrop::new(std::fs::metadata(path)).is_ok()
+}
+
+/// Where a tool's name came from when none of the names `lookup` `tried`
+/// is set: `origin` ("the default").
+pub fn default_source(origin: &str, tried: &str) -> String {
+    concat(&[origin, ", since none of", tried, " is set"])
 }
 
 /// Compiler wrappers, which CXX may name before the compiler.

@@ -1,7 +1,8 @@
 //! The build script's choices that do not depend on the host it runs on,
 //! checked here on any host: its modules are compiled into this test as
 //! they are into the script. The cl family's options, which wrappers run
-//! the compiles, and the C++ runtime to link.
+//! the compiles, the C++ runtime to link, and how Visual Studio's tools
+//! and the Windows SDK are found.
 
 #[allow(dead_code)]
 #[path = "../build/tools.rs"]
@@ -14,6 +15,9 @@ mod gnu;
 #[allow(dead_code)]
 #[path = "../build/windows/cl.rs"]
 mod cl;
+
+#[path = "../build/windows/layout.rs"]
+mod layout;
 
 use std::ffi::OsString;
 
@@ -227,4 +231,93 @@ fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
             named
         );
     }
+}
+
+#[test]
+fn vswhere_and_reg_output_is_read_as_bytes() {
+    // CRLF line ends, and a description in the console's code page.
+    let mut vswhere = b"instanceId: 3f2a91c7\r\ninstallationPath: C:\\VS  2019 (x86)\\Build Tools & Co\r\n".to_vec();
+    vswhere.extend_from_slice(b"description: Entorno con caracter\xedsticas completas\r\n");
+    assert_eq!(
+        layout::installation_path(&vswhere),
+        Some(r"C:\VS  2019 (x86)\Build Tools & Co")
+    );
+    let mut described_first = b"description: caracter\xedsticas\r\n".to_vec();
+    described_first.extend_from_slice(b"installationPath: C:\\VS\n");
+    assert_eq!(layout::installation_path(&described_first), Some(r"C:\VS"));
+    for nothing in [
+        &b""[..],
+        b"\r\n",
+        b"installationPath: \r\n",
+        b"installationPath: C:\\caf\xe9\r\n",
+    ] {
+        assert_eq!(
+            layout::installation_path(nothing),
+            None,
+            "{:?}",
+            String::from_utf8_lossy(nothing)
+        );
+    }
+
+    let reg = b"\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots\r\n    KitsRoot10    REG_SZ    C:\\Program Files (x86)\\Windows Kits\\10\\\r\n\r\n";
+    assert_eq!(
+        layout::registry_value(reg),
+        Some(r"C:\Program Files (x86)\Windows Kits\10\")
+    );
+    // A value that is not ASCII comes in the console's code page, which may
+    // spell another folder than the registry holds: it is not taken, even
+    // where those bytes happen to be UTF-8.
+    let oem = b"    KitsRoot10    REG_SZ    C:\\Kits de d\x82veloppement\\10\\\r\n";
+    let utf8 = "    KitsRoot10    REG_SZ    C:\\Kits de développement\\10\\\r\n";
+    assert_eq!(layout::registry_value(oem), None);
+    assert_eq!(layout::registry_value(utf8.as_bytes()), None);
+    assert_eq!(
+        layout::registry_value(b"ERROR: The system was unable to find the specified registry key or value.\r\n"),
+        None
+    );
+}
+
+#[test]
+fn versions_compare_as_numbers() {
+    for (a, b, newer) in [
+        ("14.38.33130", "14.29.30133", true),
+        ("14.29.30133", "14.38.33130", false),
+        ("14.100.1", "14.99.9", true),
+        ("10.0.22621.0", "10.0.19041.0", true),
+        ("10.0.22621.0", "10.0.22621.0", false),
+        ("10.0.22621.1", "10.0.22621", true),
+        ("10.0.22621", "10.0.22621.1", false),
+    ] {
+        assert_eq!(layout::newer(a, b), newer, "{} newer than {}", a, b);
+    }
+    assert_eq!(layout::version_in("14.38.33130 \r\n"), "14.38.33130");
+    assert_eq!(layout::version_in("10.0.22621.0\\"), "10.0.22621.0");
+}
+
+#[test]
+fn each_machine_has_its_compiler_folders_and_component() {
+    assert_eq!(layout::machine("x86_64"), Some("x64"));
+    assert_eq!(layout::machine("x86"), Some("x86"));
+    assert_eq!(layout::machine("aarch64"), Some("arm64"));
+    assert_eq!(layout::machine("arm"), None);
+    assert_eq!(
+        layout::component("x64"),
+        "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
+    );
+    assert_eq!(
+        layout::component("x86"),
+        "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
+    );
+    assert_eq!(
+        layout::component("arm64"),
+        "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
+    );
+    let x64: &[(&str, Option<&str>)] = &[(r"Hostx64\x64", None)];
+    let x86_on_64_bit: &[(&str, Option<&str>)] = &[(r"Hostx64\x86", Some(r"Hostx64\x64")), (r"Hostx86\x86", None)];
+    let x86_on_32_bit: &[(&str, Option<&str>)] = &[(r"Hostx86\x86", None)];
+    let arm64: &[(&str, Option<&str>)] = &[(r"HostARM64\arm64", None), (r"Hostx64\arm64", Some(r"Hostx64\x64"))];
+    assert_eq!(layout::compiler_folders("x64", true), x64);
+    assert_eq!(layout::compiler_folders("x86", true), x86_on_64_bit);
+    assert_eq!(layout::compiler_folders("x86", false), x86_on_32_bit);
+    assert_eq!(layout::compiler_folders("arm64", true), arm64);
 }
