@@ -254,16 +254,33 @@ install_llvm_and_wrappers() {
 
 kits_root=""
 # Sets KitsRoot10 in the registry's 32-bit view, where the SDK's installer
-# writes it, or removes it when VALUE is empty.
+# writes it, or removes it when VALUE is empty; then reads it back, since
+# wine now and then fails to start a program (reg.exe gets a second try).
 set_kits_root() {
   [ "$1" = "$kits_root" ] && return 0
-  if [ -n "$1" ]; then
-    wine reg add "$kits_key" /v KitsRoot10 /t REG_SZ /d "$1" /reg:32 /f >/dev/null 2>&1 ||
-      fail "wine reg add could not set KitsRoot10"
-  else
-    wine reg delete "$kits_key" /v KitsRoot10 /reg:32 /f >/dev/null 2>&1 || true
-  fi
+  for _ in 1 2; do
+    if [ -n "$1" ]; then
+      wine reg add "$kits_key" /v KitsRoot10 /t REG_SZ /d "$1" /reg:32 /f >/dev/null 2>&1 || true
+    else
+      wine reg delete "$kits_key" /v KitsRoot10 /reg:32 /f >/dev/null 2>&1 || true
+    fi
+    kits_root_is "$1" && break
+  done
+  kits_root_is "$1" || fail "wine reg could not set KitsRoot10 to '$1'"
   kits_root="$1"
+}
+
+# Whether KitsRoot10 reads back as VALUE (as set, when VALUE is not ASCII:
+# reg.exe writes it in the console's code page).
+kits_root_is() {
+  local got
+  got="$(wine reg query "$kits_key" /v KitsRoot10 /reg:32 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *KitsRoot10 *REG_SZ *//p')" || true
+  if [ -z "$1" ] || LC_ALL=C grep -q '^[[:print:]]*$' <<<"$1"; then
+    [ "$got" = "$1" ]
+  else
+    [ -n "$got" ]
+  fi
 }
 
 # A machine with nothing of the above.
