@@ -96,7 +96,7 @@ pub fn syntax_check(_: &Tool) -> [&'static str; 2] {
 /// `ar` adds the objects to `libglossmark_engine.a`, made anew.
 pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
     let path = join(&build.out_dir, "libglossmark_engine.a");
-    let _ = std::fs::remove_file(&path);
+    let _ = ManuallyDrop::new(std::fs::remove_file(&path));
     let mut command = archiver.command();
     let _ = command.arg("crs").arg(&path);
     command

@@ -148,7 +148,7 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
 fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
     let probe = join(out_dir, "cxx17.cpp");
     let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
-    if std::fs::write(&probe, source).is_err() {
+    if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
         return false;
     }
     let options = host::syntax_check(compiler);

@@ -177,9 +177,10 @@ pub fn succeeded(child: &mut io::Result<Child>) -> bool {
 
 /// Why a command could not be run, in the system's words ("No such file
 /// or directory"): telling `NotFound` apart would compile the table of
-/// every error kind into this script.
-fn why_not_run(e: &io::Error) -> String {
-    display(e)
+/// every error kind into this script. It is shown through a reference, as
+/// an `io::Error` itself would bring its drop glue with it.
+pub fn why_not_run(e: &io::Error) -> String {
+    display(&e)
 }
 
 /// Whether a file or directory is at `path`.

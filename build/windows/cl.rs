@@ -74,9 +74,11 @@ pub fn optimisation(opt_level: &str) -> &'static str {
 pub fn unit_args(source: OsString, object: &OsString, clang: bool) -> Vec<OsString> {
     let mut output = OsString::from("/Fo");
     output.push(object);
-    let mut args: Vec<OsString> = vec!["/c".into(), output];
+    let mut args: Vec<OsString> = Vec::new();
+    add(&mut args, "/c", "");
+    args.push(output);
     if clang {
-        args.push("--".into());
+        add(&mut args, "--", "");
     }
     args.push(source);
     args

@@ -42,7 +42,8 @@ pub fn compiler_folders(machine: &str, on_64_bit_windows: bool) -> &'static [(&'
 /// as bytes: its descriptions are in the console's code page, which need
 /// not be UTF-8.
 pub fn installation_path(output: &[u8]) -> Option<&str> {
-    value_after(output, b"installationPath: ")
+    let value = value_after(output, b"installationPath: ")?;
+    std::str::from_utf8(value).ok()
 }
 
 /// The value in what `reg query KEY /v NAME` prints for a `REG_SZ`: the
@@ -50,55 +51,81 @@ pub fn installation_path(output: &[u8]) -> Option<&str> {
 /// writes it in the console's code page, so a value that is not ASCII
 /// could name another folder than the registry holds: none is taken then.
 pub fn registry_value(output: &[u8]) -> Option<&str> {
-    match value_after(output, b"REG_SZ") {
-        Some(value) if value.is_ascii() => Some(value.trim_start()),
-        _ => None,
+    let value = value_after(output, b"REG_SZ")?;
+    let mut index = 0;
+    while index < value.len() {
+        if value[index] >= 0x80 {
+            return None;
+        }
+        index += 1;
     }
+    std::str::from_utf8(value).ok()
 }
 
-/// The rest of the first line that holds `marker`, without its line end,
-/// when it is UTF-8 and not empty.
-fn value_after<'a>(output: &'a [u8], marker: &[u8]) -> Option<&'a str> {
+/// The rest of the first line that holds `marker`, without the white space
+/// around it, unless that is empty.
+fn value_after<'a>(output: &'a [u8], marker: &[u8]) -> Option<&'a [u8]> {
     let mut start = 0;
     while start + marker.len() <= output.len() {
         if &output[start..start + marker.len()] == marker {
-            let from = start + marker.len();
-            let mut end = from;
-            while end < output.len() && output[end] != b'\r' && output[end] != b'\n' {
+            let mut end = start + marker.len();
+            while end < output.len() && output[end] != b'\n' {
                 end += 1;
             }
-            return match std::str::from_utf8(&output[from..end]) {
-                Ok(value) if !value.trim().is_empty() => Some(value.trim_end()),
-                _ => None,
-            };
+            let value = trimmed(&output[start + marker.len()..end]);
+            return if value.is_empty() { None } else { Some(value) };
         }
         start += 1;
     }
     None
 }
 
-/// Whether version `a` (`14.38.33130`, `10.0.22621.0`) is newer than `b`,
-/// comparing each dot-separated number as a number. A part that is not a
-/// number counts as 0.
-pub fn newer(a: &str, b: &str) -> bool {
-    let (mut a, mut b) = (a.split('.'), b.split('.'));
-    loop {
-        match (a.next(), b.next()) {
-            (None, None) => return false,
-            (x, y) => {
-                let x: u64 = x.unwrap_or("0").parse().unwrap_or(0);
-                let y: u64 = y.unwrap_or("0").parse().unwrap_or(0);
-                if x != y {
-                    return x > y;
-                }
-            }
-        }
+/// `text` without the spaces, tabs and line ends around it.
+fn trimmed(text: &[u8]) -> &[u8] {
+    let (mut start, mut end) = (0, text.len());
+    while start < end && matches!(text[start], b' ' | b'\t' | b'\r' | b'\n') {
+        start += 1;
     }
+    while end > start && matches!(text[end - 1], b' ' | b'\t' | b'\r' | b'\n') {
+        end -= 1;
+    }
+    &text[start..end]
 }
 
-/// `text` with the white space and line ends around it removed, as
-/// `Microsoft.VCToolsVersion.default.txt` and `WindowsSDKVersion` (which
-/// ends in `\`) give a version.
+/// Whether version `a` (`14.38.33130`, `10.0.22621.0`) is newer than `b`,
+/// comparing each dot-separated number as a number; a missing part counts
+/// as 0, a character that is not a digit is skipped.
+pub fn newer(a: &str, b: &str) -> bool {
+    let (a, b) = (a.as_bytes(), b.as_bytes());
+    let (mut at_a, mut at_b) = (0, 0);
+    while at_a < a.len() || at_b < b.len() {
+        let (x, y) = (number_at(a, &mut at_a), number_at(b, &mut at_b));
+        if x != y {
+            return x > y;
+        }
+    }
+    false
+}
+
+/// The number that starts at `at`, which then moves past its dot.
+fn number_at(text: &[u8], at: &mut usize) -> u64 {
+    let mut number: u64 = 0;
+    while *at < text.len() && text[*at] != b'.' {
+        if text[*at].is_ascii_digit() {
+            number = number.saturating_mul(10).saturating_add(u64::from(text[*at] - b'0'));
+        }
+        *at += 1;
+    }
+    *at += 1;
+    number
+}
+
+/// The version that `text` gives: `Microsoft.VCToolsVersion.default.txt`
+/// with its white space and line end, `WindowsSDKVersion` with its `\`.
 pub fn version_in(text: &str) -> &str {
-    text.trim().trim_end_matches('\\')
+    let mut version = trimmed(text.as_bytes());
+    if let Some((b'\\', rest)) = version.split_last() {
+        version = rest;
+    }
+    std::str::from_utf8(version).unwrap_or("")
 }

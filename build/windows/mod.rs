@@ -9,7 +9,7 @@ pub mod cl;
 pub mod layout;
 
 use crate::gnu;
-use crate::tools::{self, cargo, concat, default_source, exists, text, var, Build, Hints, Tool};
+use crate::tools::{self, cargo, concat, default_source, exists, same_ignoring_case, text, var, Build, Hints, Tool};
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::{Command, Stdio};
@@ -43,24 +43,8 @@ fn msvc(build: &Build) -> bool {
 /// gets too.
 pub fn find_tools(build: &Build) -> (Tool, Tool) {
     let msvc = msvc(build);
-    let (named_compiler, compiler_source) = tools::lookup("CXX", &build.target);
-    let (named_archiver, archiver_source) = tools::lookup("AR", &build.target);
-    let default_compiler = named_compiler.is_none();
-    let default_archiver = named_archiver.is_none();
-    let mut compiler = match named_compiler {
-        Some(name) => Tool::new(name, compiler_source.clone()),
-        None => Tool::new(
-            if msvc { "cl.exe" } else { "c++" }.into(),
-            default_source("the default", &compiler_source),
-        ),
-    };
-    let mut archiver = match named_archiver {
-        Some(name) => Tool::new(name, archiver_source.clone()),
-        None => Tool::new(
-            if msvc { "lib.exe" } else { "ar" }.into(),
-            default_source("the default", &archiver_source),
-        ),
-    };
+    let (mut compiler, compiler_tried) = from_env("CXX", build, if msvc { "cl.exe" } else { "c++" });
+    let (mut archiver, archiver_tried) = from_env("AR", build, if msvc { "lib.exe" } else { "ar" });
     let program = compiler.program();
     compiler.cl = cl::is_cl(&program);
     compiler.clang = tools::contains(program.as_bytes(), b"clang");
@@ -68,9 +52,10 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
     if !msvc {
         return (compiler, archiver);
     }
-    let prompt = Prompt::from_env();
-    let compiler_needs_environment = compiler.cl && prompt.include.is_none();
-    if !(default_compiler || default_archiver || compiler_needs_environment) || prompt.builds_for(&build.arch) {
+    let prompt = ManuallyDrop::new(Prompt::from_env());
+    let default_compiler = compiler_tried.is_some();
+    let compiler_needs_environment = default_compiler || (compiler.cl && prompt.include.is_none());
+    if !(compiler_needs_environment || archiver_tried.is_some()) || prompt.builds_for(&build.arch) {
         return (compiler, archiver);
     }
     // Tools that the variables name may do without Visual Studio (an
@@ -91,26 +76,31 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
         },
         path: found.path,
     };
-    if default_archiver {
-        archiver = Tool::new(
-            join(&found.bin, "lib.exe"),
-            default_source("Visual Studio's", &archiver_source),
-        );
+    if let Some(tried) = &archiver_tried {
+        archiver = Tool::new(join(&found.bin, "lib.exe"), default_source("Visual Studio's", tried));
         archiver.environment = Some(environment.clone());
     }
-    if default_compiler {
-        let mut cl = Tool::new(
-            join(&found.bin, "cl.exe"),
-            default_source("Visual Studio's", &compiler_source),
-        );
-        cl.cl = true;
-        cl.wrapper = compiler.wrapper.take();
-        compiler = cl;
+    if let Some(tried) = &compiler_tried {
+        let wrapper = compiler.wrapper.take();
+        compiler = Tool::new(join(&found.bin, "cl.exe"), default_source("Visual Studio's", tried));
+        compiler.cl = true;
+        compiler.wrapper = wrapper;
     }
-    if environment.include.is_some() && (default_compiler || compiler_needs_environment) {
+    if compiler_needs_environment && environment.include.is_some() {
         compiler.environment = Some(environment);
     }
     (compiler, archiver)
+}
+
+/// The tool that `name` (CXX, AR) names, or `default` with the names tried.
+fn from_env(name: &str, build: &Build, default: &str) -> (Tool, Option<String>) {
+    match tools::lookup(name, &build.target) {
+        (Some(value), source) => (Tool::new(value, source), None),
+        (None, tried) => (
+            Tool::new(default.into(), default_source("the default", &tried)),
+            Some(tried),
+        ),
+    }
 }
 
 fn fail_to_find(build: &Build, why: &str) -> ! {
@@ -158,7 +148,7 @@ impl Prompt {
         }
         match (&self.target_arch, layout::machine(arch)) {
             (None, _) => true,
-            (Some(prompt), Some(machine)) => text(prompt).eq_ignore_ascii_case(machine),
+            (Some(prompt), Some(machine)) => same_ignoring_case(text(prompt).as_bytes(), machine.as_bytes()),
             (Some(_), None) => false,
         }
     }
@@ -188,18 +178,13 @@ fn discover(build: &Build, prompt: &Prompt) -> Result<Found, String> {
     };
     let instance = instance(prompt, machine)?;
     let toolset = toolset(prompt, &instance)?;
-    let (bin, more_path) = compiler_folder(&toolset, machine)?;
-    let mut path = bin.clone();
-    if let Some(more) = more_path {
-        path.push(";");
-        path.push(more);
-    }
+    let (bin, mut path) = compiler_folder(&toolset, machine)?;
     append_old(&mut path, &tracked("PATH"));
     let include = match sdk(prompt, machine) {
         Ok((sdk, version)) => {
             let mut include = join(&toolset, "include");
             let sdk_include = join(&join(&sdk, "Include"), &version);
-            for part in ["ucrt", "um", "shared"] {
+            for part in &["ucrt", "um", "shared"] {
                 include.push(";");
                 include.push(join(&sdk_include, part));
             }
@@ -272,8 +257,8 @@ fn toolset(prompt: &Prompt, instance: &OsString) -> Result<OsString, String> {
         return Ok(join(&toolsets, layout::version_in(&text(version))));
     }
     let default = join(instance, "VC\\Auxiliary\\Build\\Microsoft.VCToolsVersion.default.txt");
-    if let Ok(version) = std::fs::read_to_string(&default) {
-        let version = layout::version_in(&version);
+    if let Ok(version) = &*ManuallyDrop::new(std::fs::read_to_string(&default)) {
+        let version = layout::version_in(version);
         if !version.is_empty() {
             return Ok(join(&toolsets, version));
         }
@@ -289,16 +274,23 @@ fn toolset(prompt: &Prompt, instance: &OsString) -> Result<OsString, String> {
     }
 }
 
-/// The folder of cl.exe for `machine` in a toolset, with one more folder
-/// for PATH, if the compiler needs it.
-fn compiler_folder(toolset: &OsString, machine: &str) -> Result<(OsString, Option<OsString>), String> {
+/// The folder of cl.exe for `machine` in a toolset, and what goes before
+/// the old PATH for it: that folder, and one more if the compiler loads
+/// DLLs of another.
+fn compiler_folder(toolset: &OsString, machine: &str) -> Result<(OsString, OsString), String> {
     let bin = join(toolset, "bin");
-    let on_64_bit_windows = !(string_of(&tracked("PROCESSOR_ARCHITECTURE")).eq_ignore_ascii_case("x86")
-        && tracked("PROCESSOR_ARCHITEW6432").is_none());
+    // A 32-bit process on 64-bit Windows has PROCESSOR_ARCHITEW6432 too.
+    let x86 = same_ignoring_case(string_of(&tracked("PROCESSOR_ARCHITECTURE")).as_bytes(), b"x86");
+    let on_64_bit_windows = !x86 || tracked("PROCESSOR_ARCHITEW6432").is_some();
     for (folder, more) in layout::compiler_folders(machine, on_64_bit_windows) {
         let folder = join(&bin, folder);
         if exists(&join(&folder, "cl.exe")) {
-            return Ok((folder, more.map(|more| join(&bin, more))));
+            let mut path = folder.clone();
+            if let Some(more) = more {
+                path.push(";");
+                path.push(join(&bin, more));
+            }
+            return Ok((folder, path));
         }
     }
     Err(concat(&[
@@ -320,9 +312,13 @@ fn sdk(prompt: &Prompt, machine: &str) -> Result<(OsString, String), String> {
     let mut library = String::from("um\\");
     library.push_str(machine);
     library.push_str("\\kernel32.lib");
-    let default = join(&program_files_x86(), "Windows Kits\\10");
+    let mut roots = Vec::new();
+    if let Some(root) = kits_root() {
+        roots.push(root);
+    }
+    roots.push(join(&program_files_x86(), "Windows Kits\\10"));
     let mut tried = String::new();
-    for root in [kits_root(), Some(default)].iter().flatten() {
+    for root in &roots {
         if let Some(version) = newest_holding(&join(root, "Lib"), "10.", &library) {
             return Ok((root.clone(), version));
         }
@@ -365,17 +361,20 @@ fn program_files_x86() -> OsString {
 /// The newest version folder in `dir` whose name starts with `prefix` and
 /// that holds `inside`.
 fn newest_holding(dir: &OsString, prefix: &str, inside: &str) -> Option<String> {
-    let entries = match std::fs::read_dir(dir) {
+    let mut entries = ManuallyDrop::new(std::fs::read_dir(dir));
+    let entries = match &mut *entries {
         Ok(entries) => entries,
         Err(_) => return None,
     };
     let mut newest: Option<String> = None;
-    for entry in entries.flatten() {
-        let name = match entry.file_name().into_string() {
-            Ok(name) => name,
-            Err(_) => continue,
+    loop {
+        let entry = ManuallyDrop::new(entries.next());
+        let name = match &*entry {
+            Some(Ok(entry)) => text(&entry.file_name()),
+            Some(Err(_)) => continue,
+            None => break,
         };
-        if !name.starts_with(prefix) || !exists(&join(&join(dir, &name), inside)) {
+        if !name.as_bytes().starts_with(prefix.as_bytes()) || !exists(&join(&join(dir, &name), inside)) {
             continue;
         }
         let newer = match &newest {
@@ -397,7 +396,7 @@ fn output_of(command: &mut Command) -> Result<Vec<u8>, String> {
     match &*output {
         Ok(output) if output.status.success() => Ok(output.stdout.clone()),
         Ok(output) => Err(tools::display(&output.status)),
-        Err(e) => Err(tools::display(e)),
+        Err(e) => Err(tools::why_not_run(e)),
     }
 }
 
