@@ -712,6 +712,13 @@ if run clang-cl-cxx x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang-cl.e
   expect_args clang-cl /std:c++17 /MD '--target=x86_64-pc-windows-msvc' /c '/Fo*' -- '*.cpp'
   replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
 fi
+# `CXX=cl` from a plain prompt: Visual Studio's cl.exe, found on the PATH
+# that the discovery gives it, with its INCLUDE.
+if run cxx-cl-plain x86_64-pc-windows-msvc CXX=cl; then
+  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
+  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
+fi
+
 # A project and its OUT_DIR under a user folder with a space.
 home="$drive_c/users/John Smith"
 mkdir -p "$home/source/my project/target/debug/build/glossmark-0f3a/out"
