@@ -238,26 +238,27 @@ fn vswhere_and_reg_output_is_read_as_bytes() {
     // CRLF line ends, and a description in the console's code page.
     let mut vswhere = b"instanceId: 3f2a91c7\r\ninstallationPath: C:\\VS  2019 (x86)\\Build Tools & Co\r\n".to_vec();
     vswhere.extend_from_slice(b"description: Entorno con caracter\xedsticas completas\r\n");
-    assert_eq!(
+    assert!(matches!(
         layout::installation_path(&vswhere),
-        Some(r"C:\VS  2019 (x86)\Build Tools & Co")
-    );
+        Ok(r"C:\VS  2019 (x86)\Build Tools & Co")
+    ));
     let mut described_first = b"description: caracter\xedsticas\r\n".to_vec();
     described_first.extend_from_slice(b"installationPath: C:\\VS\n");
-    assert_eq!(layout::installation_path(&described_first), Some(r"C:\VS"));
-    for nothing in [
-        &b""[..],
-        b"\r\n",
-        b"installationPath: \r\n",
-        b"installationPath: C:\\caf\xe9\r\n",
-    ] {
-        assert_eq!(
-            layout::installation_path(nothing),
-            None,
+    assert!(matches!(layout::installation_path(&described_first), Ok(r"C:\VS")));
+    for nothing in [&b""[..], b"\r\n", b"installationPath: \r\n"] {
+        let shown = String::from_utf8_lossy(nothing);
+        assert!(
+            matches!(layout::installation_path(nothing), Err(layout::Unread::Missing)),
             "{:?}",
-            String::from_utf8_lossy(nothing)
+            shown
         );
     }
+    // A folder's name that the console's code page does not write as UTF-8
+    // is not taken under a garbled name, and is told apart from none.
+    assert!(matches!(
+        layout::installation_path(b"installationPath: C:\\caf\x82\r\n"),
+        Err(layout::Unread::NotUtf8)
+    ));
 
     let reg = b"\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots\r\n    KitsRoot10    REG_SZ    C:\\Program Files (x86)\\Windows Kits\\10\\\r\n\r\n";
     assert_eq!(

@@ -1,8 +1,10 @@
 //! What the build script says when the C++ toolchain is missing or fails:
 //! each message names the tool, where its name came from, and what to do;
-//! and which command it runs for each family of compiler that CXX and
-//! RUSTC_WRAPPER can name. Every case builds this crate anew, in a target
-//! directory of its own, with the toolchain variables set as the case says.
+//! which command it runs for the compilers and wrappers that CXX and
+//! RUSTC_WRAPPER can name; and which C++ runtime it links. Every case
+//! builds this crate anew, in a target directory of its own, with the
+//! toolchain variables set as the case says. The cl family, which only a
+//! Windows host has, runs in the Windows simulation instead.
 
 use std::env;
 use std::path::PathBuf;

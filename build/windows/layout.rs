@@ -37,13 +37,26 @@ pub fn compiler_folders(machine: &str, on_64_bit_windows: bool) -> &'static [(&'
     }
 }
 
+/// Why a value was not read from a tool's output.
+pub enum Unread {
+    /// The output does not hold it.
+    Missing,
+    /// It is there, but not in UTF-8.
+    NotUtf8,
+}
+
 /// The instance's folder in what `vswhere -format text` prints: the text
 /// after `installationPath: `, to the end of its line. The output is read
-/// as bytes: its descriptions are in the console's code page, which need
-/// not be UTF-8.
-pub fn installation_path(output: &[u8]) -> Option<&str> {
-    let value = value_after(output, b"installationPath: ")?;
-    std::str::from_utf8(value).ok()
+/// as bytes: vswhere writes in the console's code page, in which a
+/// description (or a folder's name) need not be UTF-8.
+pub fn installation_path(output: &[u8]) -> Result<&str, Unread> {
+    match value_after(output, b"installationPath: ") {
+        Some(value) => match std::str::from_utf8(value) {
+            Ok(value) => Ok(value),
+            Err(_) => Err(Unread::NotUtf8),
+        },
+        None => Err(Unread::Missing),
+    }
 }
 
 /// The value in what `reg query KEY /v NAME` prints for a `REG_SZ`: the

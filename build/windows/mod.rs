@@ -239,8 +239,11 @@ fn instance(prompt: &Prompt, machine: &str) -> Result<OsString, String> {
         Err(why) => return Err(concat(&["could not run ", &text(&vswhere), ": ", &why])),
     };
     match layout::installation_path(&output) {
-        Some(path) => Ok(path.into()),
-        None => Err(concat(&[
+        Ok(path) => Ok(path.into()),
+        Err(layout::Unread::NotUtf8) => Err(String::from(
+            "vswhere.exe names the Visual Studio to use in the console's code page, which is not UTF-8 here; set VSINSTALLDIR to its folder",
+        )),
+        Err(layout::Unread::Missing) => Err(concat(&[
             "vswhere.exe found no Visual Studio with the component ",
             component,
             " (MSVC's C++ build tools)",
