@@ -723,11 +723,14 @@ fi
 home="$drive_c/users/John Smith"
 mkdir -p "$home/source/my project/target/debug/build/glossmark-0f3a/out"
 ln -sfn "$repo" "$home/source/my project/glossmark"
+# The first unit of the two-unit list, as the build script names it.
+first_unit="$(sed -n 's|^const UNITS: &\[&str\] = &\["engine/src/\([^"]*\)".*|\1|p' "$repo/build/main.rs")"
+[ -n "$first_unit" ] || fail "no UNITS list in build/main.rs"
 if PROJECT="$home/source/my project/glossmark" run user-folder x86_64-pc-windows-msvc \
   OUT_DIR='C:\Users\John Smith\source\my project\target\debug\build\glossmark-0f3a\out'; then
   expect_args cl /I 'C:\Users\John Smith\source\my project\glossmark?engine?include' /c \
     '/FoC:\Users\John Smith\source\my project\target\debug\build\glossmark-0f3a\out?unit0.o' \
-    'C:\Users\John Smith\source\my project\glossmark?engine?src?unity_syntax.cpp'
+    "C:\\Users\\John Smith\\source\\my project\\glossmark?engine?src?$first_unit"
   grep -qix 'cargo:rustc-link-search=native=C:\\Users\\John Smith\\source\\my project\\target\\debug\\build\\glossmark-0f3a\\out' \
     <(tr -d '\r' <"$work/out/$scenario/stdout") || problem "the link search line is not OUT_DIR: $(grep link-search "$work/out/$scenario/stdout")"
   replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
