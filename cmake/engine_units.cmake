@@ -1,14 +1,14 @@
 # The engine's translation units as the build script lists them for cargo,
-# read from its source (build.rs, or the modules under build/), so that
+# read from its source (the modules under build/), so that
 # CMake builds and checks the very units that users compile. Sets
 # `two_var` and `four_var` to the absolute paths of the two-unit and the
 # four-unit lists, and `scripts_var` to the files they were read from.
 function(glossmark_engine_units root two_var four_var scripts_var)
   if(CMAKE_SCRIPT_MODE_FILE)
-    file(GLOB scripts ${root}/build.rs ${root}/build/*.rs)
+    file(GLOB scripts ${root}/build/*.rs)
   else()
-    # A build script that moves or gains a module configures anew.
-    file(GLOB scripts CONFIGURE_DEPENDS ${root}/build.rs ${root}/build/*.rs)
+    # A build script that gains or loses a module configures anew.
+    file(GLOB scripts CONFIGURE_DEPENDS ${root}/build/*.rs)
   endif()
   set(two "")
   set(four "")
@@ -22,7 +22,7 @@ function(glossmark_engine_units root two_var four_var scripts_var)
   if(two STREQUAL "" OR four STREQUAL "")
     message(FATAL_ERROR
       "no UNITS or UNITS_FOR_FOUR_JOBS list of engine units found in "
-      "${root}/build.rs or ${root}/build/*.rs")
+      "${root}/build/*.rs")
   endif()
   list(TRANSFORM two PREPEND ${root}/)
   list(TRANSFORM four PREPEND ${root}/)

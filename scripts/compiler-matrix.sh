@@ -5,7 +5,7 @@
 # errors and CTest runs every test, under C++17, in the build type of its
 # row (optimised builds are where GCC's flow-based warnings appear); C++20
 # and C++23 get one row each. `cargo test` then runs with CXX set to each
-# compiler, so that build.rs compiles the crate's engine with it. Every tool
+# compiler, so that the build script compiles the crate's engine with it. Every tool
 # is checked first; a missing one fails the run, saying which package gives
 # it: a check that did not run must not pass.
 set -euo pipefail
@@ -73,7 +73,7 @@ cmake_row() {
 
 # Runs the crate's tests with CXX set to one compiler, and checks that the
 # engine in the crate came from that compiler and not from another that
-# build.rs found: each object names its compiler in its .comment section.
+# the build script found: each object names its compiler in its .comment section.
 cargo_test_with() {
   local cxx="$1"
   local start=$SECONDS
@@ -94,7 +94,7 @@ cargo_test_with() {
       grep -Eo 'GCC: \(.*\) [0-9.]+|clang version [0-9.]+' | sort -u || true)"
   fi
   if [ -z "$compilers_seen" ] || grep -Evq "$expected" <<<"$compilers_seen"; then
-    echo "compiler-matrix: FAILED: with CXX=$cxx, build.rs compiled the engine with: ${compilers_seen:-nothing found in ${archive:-no archive}}"
+    echo "compiler-matrix: FAILED: with CXX=$cxx, the build script compiled the engine with: ${compilers_seen:-nothing found in ${archive:-no archive}}"
     return 1
   fi
   echo "compiler-matrix: CXX=$cxx cargo test: ok, engine compiled by $(head -n 1 <<<"$compilers_seen") ($((SECONDS - start))s)"

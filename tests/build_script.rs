@@ -1,8 +1,10 @@
 //! What the build script says when the C++ toolchain is missing or fails:
 //! each message names the tool, where its name came from, and what to do;
-//! and which command it runs for each family of compiler that CXX and
-//! RUSTC_WRAPPER can name. Every case builds this crate anew, in a target
-//! directory of its own, with the toolchain variables set as the case says.
+//! which command it runs for the compilers and wrappers that CXX and
+//! RUSTC_WRAPPER can name; and which C++ runtime it links. Every case
+//! builds this crate anew, in a target directory of its own, with the
+//! toolchain variables set as the case says. The cl family, which only a
+//! Windows host has, runs in the Windows simulation instead.
 
 use std::env;
 use std::path::PathBuf;
@@ -25,7 +27,7 @@ const CASES: &[Case] = &[
         name: "missing-compiler",
         vars: &[("CXX", "/nonexistent/c++")],
         says: &[
-            "could not run the C++ compiler \"/nonexistent/c++\" (from CXX): it was not found.",
+            "could not run the C++ compiler \"/nonexistent/c++\" (from CXX): ",
             MISSING_COMPILER_HINT,
         ],
         not: &[],
@@ -154,17 +156,7 @@ exit 1
 /// The names under which the logging tool stands in for compilers and
 /// wrappers; a case puts their directory first on PATH.
 #[cfg(unix)]
-const LOGGING_TOOL_NAMES: &[&str] = &[
-    "cl",
-    "CL.EXE",
-    "SCCACHE.EXE",
-    "clang-cl-14",
-    "clang++",
-    "g++-12",
-    "ccache",
-    "sccache",
-    "my-wrapper",
-];
+const LOGGING_TOOL_NAMES: &[&str] = &["SCCACHE.EXE", "clang++", "g++-12", "ccache", "sccache", "my-wrapper"];
 
 #[cfg(unix)]
 struct CommandCase {
@@ -180,50 +172,13 @@ struct CommandCase {
 
 #[cfg(unix)]
 const COMMAND_CASES: &[CommandCase] = &[
+    // Wrappers are known in any case.
     CommandCase {
-        name: "cl",
-        vars: &[("CXX", "cl")],
-        program: "cl",
-        in_order: &[
-            "/nologo",
-            "/std:c++17",
-            "/EHsc",
-            "/utf-8",
-            "/MD",
-            "/Od",
-            "/Z7",
-            "/I",
-            "/c",
-            "/Fo*",
-            "*.cpp",
-        ],
-        not: &["-std=c++17", "-fPIC", "-c", "-o", "--", "-m64", "-m32"],
-    },
-    // Windows' file names ignore case.
-    CommandCase {
-        name: "upper-case",
-        vars: &[("CXX", "SCCACHE.EXE CL.EXE")],
+        name: "upper-case-wrapper",
+        vars: &[("CXX", "SCCACHE.EXE g++-12")],
         program: "SCCACHE.EXE",
-        in_order: &["CL.EXE", "/std:c++17", "/MD", "/c", "/Fo*", "*.cpp"],
-        not: &["-std=c++17", "-fPIC", "-o"],
-    },
-    // clang-cl ends the options before the source, and is told the host.
-    CommandCase {
-        name: "clang-cl",
-        vars: &[("CXX", "clang-cl-14"), ("CXXFLAGS", "/W4")],
-        program: "clang-cl-14",
-        in_order: &[
-            "/std:c++17",
-            "/MD",
-            "--target=*",
-            "/I",
-            "/W4",
-            "/c",
-            "/Fo*",
-            "--",
-            "*.cpp",
-        ],
-        not: &["-std=c++17", "-fPIC", "-o"],
+        in_order: &["g++-12", "-std=c++17", "-c", "*.cpp", "-o"],
+        not: &[],
     },
     CommandCase {
         name: "gnu-clang",
@@ -251,16 +206,17 @@ const COMMAND_CASES: &[CommandCase] = &[
         in_order: &["-DLEADING=1", "-Wall", "-std=c++17", "-c"],
         not: &["/std:c++17"],
     },
-    // A wrapper in CXX: the family is the compiler's after it.
+    // A wrapper in CXX: the compiler after it is what is told the target,
+    // and RUSTC_WRAPPER is not run as well.
     CommandCase {
         name: "wrapper-in-cxx",
-        vars: &[("CXX", "ccache clang-cl-14"), ("RUSTC_WRAPPER", "sccache")],
+        vars: &[("CXX", "ccache clang++"), ("RUSTC_WRAPPER", "sccache")],
         program: "ccache",
-        in_order: &["clang-cl-14", "/std:c++17", "/c", "--"],
-        not: &["sccache", "-std=c++17"],
+        in_order: &["clang++", "-std=c++17", "--target=*", "-c"],
+        not: &["sccache"],
     },
     // A compiler cache as RUSTC_WRAPPER runs the compiler; another wrapper
-    // of rustc does not.
+    // of rustc does not, nor does a C++-only cache, which cannot be one.
     CommandCase {
         name: "rustc-wrapper-cache",
         vars: &[("CXX", "g++-12"), ("RUSTC_WRAPPER", "sccache")],
@@ -275,7 +231,86 @@ const COMMAND_CASES: &[CommandCase] = &[
         in_order: &["-std=c++17", "-c"],
         not: &["my-wrapper"],
     },
+    CommandCase {
+        name: "rustc-wrapper-ccache",
+        vars: &[("CXX", "g++-12"), ("RUSTC_WRAPPER", "ccache")],
+        program: "g++-12",
+        in_order: &["-std=c++17", "-c"],
+        not: &["ccache"],
+    },
 ];
+
+/// What the build script tells cargo to link, with the C++ runtime named
+/// by CXXSTDLIB or left to the platform. `true` stands in for the compiler
+/// and the archiver, so the script runs to its end without compiling
+/// anything; the build then fails where rustc finds no archive to link.
+#[cfg(unix)]
+#[test]
+fn the_cxx_runtime_follows_cxxstdlib() {
+    let platform: &str = if cfg!(any(
+        target_os = "macos",
+        target_os = "ios",
+        target_os = "freebsd",
+        target_os = "openbsd"
+    )) {
+        "dylib=c++"
+    } else if cfg!(target_os = "android") {
+        "dylib=c++_shared"
+    } else {
+        "dylib=stdc++"
+    };
+    type Vars = &'static [(&'static str, &'static str)];
+    let cases: [(&'static str, Vars, &[&str]); 4] = [
+        ("runtime-default", &[], &[platform]),
+        ("runtime-empty", &[("CXXSTDLIB", "")], &[]),
+        ("runtime-static", &[("CXXSTDLIB", "static=stdc++")], &["static=stdc++"]),
+        (
+            "runtime-host",
+            &[("HOST_CXXSTDLIB", "c++"), ("CXXSTDLIB", "")],
+            &["c++"],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (name, vars, runtime) in cases {
+        let build = Case {
+            name,
+            vars,
+            says: &[],
+            not: &[],
+        };
+        let stand_in = std::ffi::OsStr::new("true");
+        failed_build_with(&build, &[("CXX", stand_in), ("AR", stand_in)]);
+        let mut expected = vec!["static=glossmark_engine".to_string()];
+        expected.extend(runtime.iter().map(|lib| lib.to_string()));
+        let linked = link_lines(name);
+        if linked != expected {
+            failures.push(format!("{}: linked {:?}, expected {:?}", name, linked, expected));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// The libraries that the build script of case `name` told cargo to link.
+#[cfg(unix)]
+fn link_lines(name: &str) -> Vec<String> {
+    let build = PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
+        .join("build-script")
+        .join(name)
+        .join("debug")
+        .join("build");
+    let mut lines = Vec::new();
+    for entry in std::fs::read_dir(&build).expect("no build directory") {
+        let output = entry.unwrap().path().join("output");
+        if let Ok(text) = std::fs::read_to_string(&output) {
+            for line in text.lines() {
+                if let Some(lib) = line.strip_prefix("cargo:rustc-link-lib=") {
+                    lines.push(lib.to_string());
+                }
+            }
+        }
+    }
+    lines
+}
 
 #[cfg(unix)]
 /// Whether `words` holds each of `in_order`, in that order: a word as it

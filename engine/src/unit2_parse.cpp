@@ -4,8 +4,8 @@
 // units compile faster than many, since each pays for its headers once; two
 // keep two cores busy, and the files are split so that both take about as
 // long.
-// build.rs compiles these two when fewer than four compilers may run, and
-// the four unit4_*.cpp otherwise; every engine file is in exactly one unit
+// The build script compiles these two when fewer than four compilers may run,
+// and the four unit4_*.cpp otherwise; every engine file is in exactly one unit
 // of each set (CTest checks it).
 #include "field_arguments.cpp"
 #include "syntax/error.cpp"

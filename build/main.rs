@@ -1,0 +1,211 @@
+//! Compiles the C++ engine with the system's C++ compiler, one process per
+//! translation unit, all running at once, archives the objects and links the
+//! archive into the proc-macro.
+//!
+//! Compilers come in two families. GNU-style ones (GCC, Clang) take `-`
+//! flags; on a Windows host, cl-style ones (MSVC's `cl.exe`, `clang-cl`)
+//! take `/` flags. The archive follows the target: MSVC's linker reads
+//! `NAME.lib` from `lib.exe`, every other one `libNAME.a` from `ar`.
+//!
+//! A proc-macro's build script runs on the machine that the proc-macro is
+//! built for, so what only a Windows host needs is compiled only there
+//! (`#[cfg(windows)]`). This script is compiled before anything else on
+//! every cold build of a crate that uses the derive, so it is kept small.
+
+mod gnu;
+mod tools;
+#[cfg(windows)]
+mod windows;
+
+// The host's toolchain: each of these modules gives the same functions
+// (`find_tools`, `compile_flags`, `unit_args`, `syntax_check`, `archive`,
+// `platform_runtime`, `hints`); on Windows they choose between the cl and
+// the GNU family.
+#[cfg(not(windows))]
+use gnu as host;
+#[cfg(windows)]
+use windows as host;
+
+use std::ffi::OsString;
+use std::mem::ManuallyDrop;
+use std::process::Stdio;
+use tools::{add_args, cargo, concat, fail, join, push_words, text, Build, Hints, Tool};
+
+/// The engine's translation units, relative to the crate root. Each one
+/// includes a group of the engine's source files: few units compile faster
+/// than many, since each pays for its headers once. Two keep two cores busy;
+/// where cargo lets four or more compilers run, the same code in four units
+/// finishes sooner. CMake reads both lists from here (cmake/engine_units.cmake).
+const UNITS: &[&str] = &["engine/src/unit2_parse.cpp", "engine/src/unit2_derive.cpp"];
+const UNITS_FOR_FOUR_JOBS: &[&str] = &[
+    "engine/src/unit4_parse.cpp",
+    "engine/src/unit4_tokens_generics.cpp",
+    "engine/src/unit4_expand_entry.cpp",
+    "engine/src/unit4_messages.cpp",
+];
+
+fn main() {
+    // What main holds lives until the process ends: dropping it would
+    // compile drop glue for nothing.
+    let build = ManuallyDrop::new(Build::from_env());
+    cargo("rerun-if-changed", "build");
+    cargo("rerun-if-changed", "engine/src");
+    cargo("rerun-if-changed", "engine/include");
+    let hints = host::hints(&build);
+    let tools = ManuallyDrop::new(host::find_tools(&build));
+    let (compiler, archiver) = (&tools.0, &tools.1);
+    let mut flags = host::compile_flags(&build, compiler);
+    if let (Some(extra), _) = tools::lookup("CXXFLAGS", &build.target) {
+        push_words(&text(&extra), &mut flags);
+    }
+    let objects = compile(&build, compiler, &flags, hints);
+    archive(&build, archiver, &objects, hints);
+    link(&build);
+}
+
+/// Compiles the units, every compiler at once: the units are few, and the
+/// slowest one bounds the build whatever the order. Returns the objects.
+fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Vec<OsString> {
+    let units = match build.jobs.as_str() {
+        "" | "1" | "2" | "3" => UNITS,
+        _ => UNITS_FOR_FOUR_JOBS,
+    };
+    let mut children = Vec::new();
+    let mut objects: Vec<OsString> = Vec::new();
+    let mut not_run = None;
+    for unit in units {
+        // unit0.o, unit1.o...: there are fewer than ten.
+        let mut name = String::from("unit");
+        name.push((b'0' + children.len() as u8) as char);
+        name.push_str(".o");
+        let object = join(&build.out_dir, &name);
+        let mut command = compiler.command();
+        add_args(&mut command, flags);
+        add_args(
+            &mut command,
+            &host::unit_args(compiler, join(&build.root, unit), &object),
+        );
+        match tools::spawn(&mut command) {
+            Ok(child) => children.push(child),
+            Err(why) => {
+                not_run = Some(why);
+                break;
+            }
+        }
+        objects.push(object);
+    }
+    // When a compiler could not be started, the ones already started finish
+    // before the build stops.
+    let mut failed = String::new();
+    let mut index = 0;
+    while index < children.len() {
+        if !tools::succeeded(&mut children[index]) {
+            failed.push(' ');
+            failed.push_str(units[index]);
+        }
+        index += 1;
+    }
+    if let Some(why) = not_run {
+        cannot_run(
+            "C++ compiler",
+            compiler,
+            &why,
+            &[
+                "glossmark's engine is C++17 and needs a C++ compiler: ",
+                hints.install_compiler,
+                ", or name one with CXX (or CXX_<target>, HOST_CXX).",
+            ],
+        );
+    }
+    if !failed.is_empty() {
+        let mut message = concat(&[
+            "the C++ compiler ",
+            &compiler.described(),
+            " failed on",
+            &failed,
+            "; its messages are above.",
+        ]);
+        if !supports_cxx17(compiler, &build.out_dir) {
+            message.push_str(&concat(&[
+                "\n",
+                &compiler.quoted(),
+                " does not compile C++17, which glossmark's engine is written in: it is too old. Install a newer one (",
+                hints.new_enough,
+                ") and name it with CXX (or CXX_<target>, HOST_CXX).",
+            ]));
+        }
+        fail(&message);
+    }
+    objects
+}
+
+/// Run only after a compile failed, so that a working build pays nothing for
+/// it: whether the compiler takes the flag for C++17 and then compiles a
+/// source that checks the standard's value (compilers from before the
+/// standard was final know only the flag's older spellings, or give an
+/// earlier value). cl-style compilers keep `__cplusplus` at 199711L and give
+/// the standard as `_MSVC_LANG`.
+fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
+    let probe = join(out_dir, "cxx17.cpp");
+    let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
+    if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
+        return false;
+    }
+    let options = host::syntax_check(compiler);
+    let mut command = compiler.command();
+    let _ = command
+        .arg(options[0])
+        .arg(options[1])
+        .arg(&probe)
+        .stdout(Stdio::null())
+        .stderr(Stdio::null());
+    matches!(tools::run(&mut command), Ok((true, _)))
+}
+
+/// Archives the objects into the library that the proc-macro links.
+fn archive(build: &Build, archiver: &Tool, objects: &[OsString], hints: &Hints) {
+    let mut command = host::archive(build, archiver);
+    add_args(&mut command, objects);
+    match tools::run(&mut command) {
+        Ok((true, _)) => {}
+        Ok((false, status)) => fail(&concat(&[
+            "the archiver ",
+            &archiver.described(),
+            " failed (",
+            &status,
+            ")",
+        ])),
+        Err(why) => cannot_run(
+            "archiver",
+            archiver,
+            &why,
+            &[
+                hints.install_archiver,
+                ", or name an archiver with AR (or AR_<target>, HOST_AR).",
+            ],
+        ),
+    }
+}
+
+/// Stops the build: `tool` could not be run, for this reason; what to do.
+fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
+    let mut message = concat(&["could not run the ", what, " ", &tool.described(), ": ", why, ".\n"]);
+    message.push_str(&concat(advice));
+    fail(&message)
+}
+
+/// Tells cargo to link the archive and the C++ runtime: the one CXXSTDLIB
+/// names, if set, or else the platform's.
+fn link(build: &Build) {
+    let mut search = String::from("native=");
+    search.push_str(&text(&build.out_dir));
+    cargo("rustc-link-search", &search);
+    cargo("rustc-link-lib", "static=glossmark_engine");
+    let named = match tools::lookup("CXXSTDLIB", &build.target) {
+        (Some(value), _) => Some(text(&value)),
+        (None, _) => None,
+    };
+    if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
+        cargo("rustc-link-lib", runtime);
+    }
+}

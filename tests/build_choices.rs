@@ -1,0 +1,324 @@
+//! The build script's choices that do not depend on the host it runs on,
+//! checked here on any host: its modules are compiled into this test as
+//! they are into the script. The cl family's options, which wrappers run
+//! the compiles, the C++ runtime to link, and how Visual Studio's tools
+//! and the Windows SDK are found.
+
+#[allow(dead_code)]
+#[path = "../build/tools.rs"]
+mod tools;
+
+#[allow(dead_code)]
+#[path = "../build/gnu.rs"]
+mod gnu;
+
+#[allow(dead_code)]
+#[path = "../build/windows/cl.rs"]
+mod cl;
+
+#[path = "../build/windows/layout.rs"]
+mod layout;
+
+use std::ffi::OsString;
+
+fn strings(args: &[OsString]) -> Vec<String> {
+    args.iter().map(|arg| arg.to_string_lossy().into_owned()).collect()
+}
+
+#[test]
+fn cl_options_follow_the_profile_and_the_target() {
+    struct Case {
+        opt_level: &'static str,
+        debug: bool,
+        target_features: &'static str,
+        clang_target: Option<&'static str>,
+        /// The options after `/nologo /std:c++17 /EHsc /utf-8`.
+        then: &'static [&'static str],
+    }
+    let root = OsString::from("C:/crate");
+    let cases = [
+        Case {
+            opt_level: "0",
+            debug: true,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/Od", "/Z7"],
+        },
+        Case {
+            opt_level: "",
+            debug: false,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/Od"],
+        },
+        Case {
+            opt_level: "1",
+            debug: false,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/O1"],
+        },
+        Case {
+            opt_level: "s",
+            debug: false,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/O1"],
+        },
+        Case {
+            opt_level: "z",
+            debug: false,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/O1"],
+        },
+        Case {
+            opt_level: "2",
+            debug: false,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/O2"],
+        },
+        Case {
+            opt_level: "3",
+            debug: true,
+            target_features: "",
+            clang_target: None,
+            then: &["/MD", "/O2", "/Z7"],
+        },
+        Case {
+            opt_level: "0",
+            debug: false,
+            target_features: "fxsr,sse,sse2,crt-static",
+            clang_target: None,
+            then: &["/MT", "/Od"],
+        },
+        Case {
+            opt_level: "0",
+            debug: false,
+            target_features: "fxsr,sse,sse2",
+            clang_target: Some("x86_64-pc-windows-msvc"),
+            then: &["/MD", "/Od", "--target=x86_64-pc-windows-msvc"],
+        },
+    ];
+    for case in &cases {
+        let flags = strings(&cl::compile_flags(&cl::Settings {
+            opt_level: case.opt_level,
+            debug: case.debug,
+            target_features: case.target_features,
+            clang_target: case.clang_target,
+            root: &root,
+        }));
+        let mut expected: Vec<&str> = vec!["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
+        expected.extend_from_slice(case.then);
+        expected.extend_from_slice(&["/I", "C:/crate/engine/include", "/I", "C:/crate/engine/src"]);
+        assert_eq!(
+            flags, expected,
+            "OPT_LEVEL={:?}, features {:?}",
+            case.opt_level, case.target_features
+        );
+    }
+}
+
+#[test]
+fn cl_style_compilers_are_known_by_name() {
+    for (program, cl) in [
+        ("cl", true),
+        ("cl.exe", true),
+        ("CL.EXE", true),
+        (
+            r"C:\Program Files\Microsoft Visual Studio\VC\bin\Hostx64\x64\cl.exe",
+            true,
+        ),
+        ("clang-cl", true),
+        ("clang-cl-14", true),
+        (r"C:\LLVM\bin\CLANG-CL.EXE", true),
+        ("clang++", false),
+        ("clang", false),
+        ("g++", false),
+        ("c++", false),
+    ] {
+        assert_eq!(cl::is_cl(program), cl, "{}", program);
+    }
+}
+
+#[test]
+fn clang_cl_ends_the_options_before_the_source() {
+    let object = OsString::from("out/unit0.o");
+    let source = || OsString::from("/Users/me/engine/src/unit.cpp");
+    assert_eq!(
+        strings(&cl::unit_args(source(), &object, true)),
+        ["/c", "/Foout/unit0.o", "--", "/Users/me/engine/src/unit.cpp"]
+    );
+    assert_eq!(
+        strings(&cl::unit_args(source(), &object, false)),
+        ["/c", "/Foout/unit0.o", "/Users/me/engine/src/unit.cpp"]
+    );
+}
+
+#[test]
+fn only_compiler_caches_that_wrap_rustc_run_the_compiles() {
+    // RUSTC_WRAPPER wraps rustc: a cache that caches rustc as well runs the
+    // C++ compiles; a C++-only cache or distributor cannot be one, and any
+    // other wrapper of rustc is not a compiler's.
+    for (rustc_wrapper, runs_compiles) in [
+        ("sccache", true),
+        ("/home/me/.cargo/bin/sccache", true),
+        (r"C:\Tools\SCCACHE.EXE", true),
+        ("cachepot", true),
+        ("buildcache", true),
+        ("ccache", false),
+        ("/usr/bin/ccache", false),
+        ("distcc", false),
+        ("icecc", false),
+        ("my-wrapper", false),
+    ] {
+        assert_eq!(
+            tools::caches_compiles(rustc_wrapper),
+            runs_compiles,
+            "RUSTC_WRAPPER={}",
+            rustc_wrapper
+        );
+    }
+    // In CXX, before the compiler, every one of them is a wrapper.
+    for wrapper in [
+        "ccache",
+        "sccache",
+        "distcc",
+        "icecc",
+        "cachepot",
+        "buildcache",
+        "CCACHE.EXE",
+    ] {
+        assert!(tools::is_wrapper(wrapper), "{}", wrapper);
+    }
+    assert!(!tools::is_wrapper("g++-12"));
+}
+
+#[test]
+fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
+    let windows_gnu = cl::platform_runtime(false);
+    let msvc = cl::platform_runtime(true);
+    assert_eq!(windows_gnu, Some("static=stdc++"), "MinGW's libstdc++ is linked in");
+    assert_eq!(msvc, None, "MSVC's objects name their runtime themselves");
+    #[cfg(not(windows))]
+    for (os, runtime) in [
+        ("linux", "dylib=stdc++"),
+        ("macos", "dylib=c++"),
+        ("ios", "dylib=c++"),
+        ("freebsd", "dylib=c++"),
+        ("openbsd", "dylib=c++"),
+        ("android", "dylib=c++_shared"),
+        ("netbsd", "dylib=stdc++"),
+    ] {
+        assert_eq!(gnu::runtime_for(os), runtime, "{}", os);
+    }
+    // CXXSTDLIB: unset, the platform's; empty, none; else the one named.
+    for (named, platform, linked) in [
+        (None, Some("dylib=stdc++"), Some("dylib=stdc++")),
+        (None, windows_gnu, windows_gnu),
+        (None, msvc, None),
+        (Some(""), Some("dylib=stdc++"), None),
+        (Some(""), windows_gnu, None),
+        (Some("static=stdc++"), Some("dylib=stdc++"), Some("static=stdc++")),
+        (Some("c++"), msvc, Some("c++")),
+    ] {
+        let named = named.map(String::from);
+        assert_eq!(
+            tools::runtime_library(&named, platform),
+            linked,
+            "CXXSTDLIB={:?}",
+            named
+        );
+    }
+}
+
+#[test]
+fn vswhere_and_reg_output_is_read_as_bytes() {
+    // CRLF line ends, and a description in the console's code page.
+    let mut vswhere = b"instanceId: 3f2a91c7\r\ninstallationPath: C:\\VS  2019 (x86)\\Build Tools & Co\r\n".to_vec();
+    vswhere.extend_from_slice(b"description: Entorno con caracter\xedsticas completas\r\n");
+    assert!(matches!(
+        layout::installation_path(&vswhere),
+        Ok(r"C:\VS  2019 (x86)\Build Tools & Co")
+    ));
+    let mut described_first = b"description: caracter\xedsticas\r\n".to_vec();
+    described_first.extend_from_slice(b"installationPath: C:\\VS\n");
+    assert!(matches!(layout::installation_path(&described_first), Ok(r"C:\VS")));
+    for nothing in [&b""[..], b"\r\n", b"installationPath: \r\n"] {
+        let shown = String::from_utf8_lossy(nothing);
+        assert!(
+            matches!(layout::installation_path(nothing), Err(layout::Unread::Missing)),
+            "{:?}",
+            shown
+        );
+    }
+    // A folder's name that the console's code page does not write as UTF-8
+    // is not taken under a garbled name, and is told apart from none.
+    assert!(matches!(
+        layout::installation_path(b"installationPath: C:\\caf\x82\r\n"),
+        Err(layout::Unread::NotUtf8)
+    ));
+
+    let reg = b"\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots\r\n    KitsRoot10    REG_SZ    C:\\Program Files (x86)\\Windows Kits\\10\\\r\n\r\n";
+    assert_eq!(
+        layout::registry_value(reg),
+        Some(r"C:\Program Files (x86)\Windows Kits\10\")
+    );
+    // A value that is not ASCII comes in the console's code page, which may
+    // spell another folder than the registry holds: it is not taken, even
+    // where those bytes happen to be UTF-8.
+    let oem = b"    KitsRoot10    REG_SZ    C:\\Kits de d\x82veloppement\\10\\\r\n";
+    let utf8 = "    KitsRoot10    REG_SZ    C:\\Kits de développement\\10\\\r\n";
+    assert_eq!(layout::registry_value(oem), None);
+    assert_eq!(layout::registry_value(utf8.as_bytes()), None);
+    assert_eq!(
+        layout::registry_value(b"ERROR: The system was unable to find the specified registry key or value.\r\n"),
+        None
+    );
+}
+
+#[test]
+fn versions_compare_as_numbers() {
+    for (a, b, newer) in [
+        ("14.38.33130", "14.29.30133", true),
+        ("14.29.30133", "14.38.33130", false),
+        ("14.100.1", "14.99.9", true),
+        ("10.0.22621.0", "10.0.19041.0", true),
+        ("10.0.22621.0", "10.0.22621.0", false),
+        ("10.0.22621.1", "10.0.22621", true),
+        ("10.0.22621", "10.0.22621.1", false),
+    ] {
+        assert_eq!(layout::newer(a, b), newer, "{} newer than {}", a, b);
+    }
+    assert_eq!(layout::version_in("14.38.33130 \r\n"), "14.38.33130");
+    assert_eq!(layout::version_in("10.0.22621.0\\"), "10.0.22621.0");
+}
+
+#[test]
+fn each_machine_has_its_compiler_folders_and_component() {
+    assert_eq!(layout::machine("x86_64"), Some("x64"));
+    assert_eq!(layout::machine("x86"), Some("x86"));
+    assert_eq!(layout::machine("aarch64"), Some("arm64"));
+    assert_eq!(layout::machine("arm"), None);
+    assert_eq!(
+        layout::component("x64"),
+        "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
+    );
+    assert_eq!(
+        layout::component("x86"),
+        "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
+    );
+    assert_eq!(
+        layout::component("arm64"),
+        "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
+    );
+    let x64: &[(&str, Option<&str>)] = &[(r"Hostx64\x64", None)];
+    let x86_on_64_bit: &[(&str, Option<&str>)] = &[(r"Hostx64\x86", Some(r"Hostx64\x64")), (r"Hostx86\x86", None)];
+    let x86_on_32_bit: &[(&str, Option<&str>)] = &[(r"Hostx86\x86", None)];
+    let arm64: &[(&str, Option<&str>)] = &[(r"HostARM64\arm64", None), (r"Hostx64\arm64", Some(r"Hostx64\x64"))];
+    assert_eq!(layout::compiler_folders("x64", true), x64);
+    assert_eq!(layout::compiler_folders("x86", true), x86_on_64_bit);
+    assert_eq!(layout::compiler_folders("x86", false), x86_on_32_bit);
+    assert_eq!(layout::compiler_folders("arm64", true), arm64);
+}
