@@ -54,14 +54,9 @@ run_build_script() {
   local out="$work/out/$name"
   mkdir -p "$out"
   local cfg=()
-  # `key="value"` lines become CARGO_CFG_KEY, a key's values joined with
-  # commas; a bare `key` becomes CARGO_CFG_KEY set to nothing.
   while IFS= read -r line; do
     cfg+=("$line")
-  done < <(rustc --print cfg --target "$target" ${RUSTFLAGS_FOR_CFG:-} | awk -F= '
-    { key = toupper($1); value = $2; gsub(/"/, "", value)
-      if (!(key in seen)) { order[n++] = key; seen[key] = value } else if (value != "") { seen[key] = seen[key] "," value } }
-    END { for (i = 0; i < n; i++) print "CARGO_CFG_" order[i] "=" seen[order[i]] }')
+  done < <(cargo_cfg "$target")
   if ! env -i PATH="$PATH" HOME="$HOME" \
     CARGO=cargo RUSTC=rustc CARGO_MANIFEST_DIR="$repo" CARGO_PKG_NAME=glossmark \
     OUT_DIR="$out" TARGET="$target" HOST="$target" NUM_JOBS=2 OPT_LEVEL=0 DEBUG=true PROFILE=debug \

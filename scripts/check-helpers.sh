@@ -37,3 +37,14 @@ logged() {
     return 1
   fi
 }
+
+# The CARGO_CFG_* variables that cargo gives a build script for a target,
+# one `CARGO_CFG_KEY=value` line each: rustc's `key="value"` lines with a
+# key's values joined by commas, a bare `key` set to nothing. RUSTFLAGS_FOR_CFG
+# passes flags such as `-C target-feature=+crt-static`: cargo_cfg TARGET
+cargo_cfg() {
+  rustc --print cfg --target "$1" ${RUSTFLAGS_FOR_CFG:-} | awk -F= '
+    { key = toupper($1); value = $2; gsub(/"/, "", value)
+      if (!(key in seen)) { order[n++] = key; seen[key] = value } else if (value != "") { seen[key] = seen[key] "," value } }
+    END { for (i = 0; i < n; i++) print "CARGO_CFG_" order[i] "=" seen[order[i]] }'
+}

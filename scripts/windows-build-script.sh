@@ -309,10 +309,7 @@ run() {
   mkdir -p "$dir/log" "$dir/out"
   while IFS= read -r line; do
     cfg+=("$line")
-  done < <(rustc --print cfg --target "$target" ${RUSTFLAGS_FOR_CFG:-} | awk -F= '
-    { key = toupper($1); value = $2; gsub(/"/, "", value)
-      if (!(key in seen)) { order[n++] = key; seen[key] = value } else if (value != "") { seen[key] = seen[key] "," value } }
-    END { for (i = 0; i < n; i++) print "CARGO_CFG_" order[i] "=" seen[order[i]] }')
+  done < <(cargo_cfg "$target")
   # The build script always prints its first instructions at once. Wine, now
   # and then, fails to start a program at all (status 1, nothing printed):
   # that gets one more try.
