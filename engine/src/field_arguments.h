@@ -21,8 +21,7 @@ struct FieldBindings {
 };
 
 // Appends the argument for the binding `name` (an identifier, written raw
-// when `raw`), its placeholder's options (after the
-// name) starting `rest`:
+// when `raw`), whose placeholder's options (after the name) start `rest`:
 // `, name`, or, when it names one of `bindings` (none when null), `, *name`
 // for a `p` placeholder unless the bindings are copies, and
 // `, name.display()` for a Display one on a path (prints_as_path). The
