@@ -21,6 +21,13 @@ struct ParseError {
     column: u32,
 }
 
+/// lockfile {0} is held by another process
+///
+/// A path field prints through the path's `display()`.
+#[derive(Debug, Display)]
+#[ignore_extra_doc_attributes]
+struct Locked(std::path::PathBuf);
+
 /// {0} is not a valid port
 #[derive(Debug, Display)]
 struct InvalidPort(u32);
@@ -90,6 +97,7 @@ fn main() {
         column: 14,
     };
     println!("{}", parse);
+    println!("{}", Locked("/run/app.lock".into()));
     println!("{}", InvalidPort(70000));
     println!("{}", Timeout(2500));
     let closed = ConnectionClosed {
