@@ -37,4 +37,14 @@ if ! cargo clippy --quiet --all-targets --manifest-path "$repo/Cargo.toml" --tar
   echo "lint-clean: FAILED: clippy reported warnings in the crate, its tests or its example"
   exit 1
 fi
+# The build script's Windows code compiles only on Windows hosts, so the
+# crate's clippy run never sees it: clippy's driver reads it here with the
+# `windows` cfg set by hand (which rustc would warn of).
+echo "lint-clean: clippy -D warnings on the build script's Windows code (--cfg windows)"
+clippy_driver="$(dirname "$(rustup which rustc 2>/dev/null || command -v rustc)")/clippy-driver"
+if ! "$clippy_driver" --edition 2021 --crate-type bin --cfg windows -A explicit_builtin_cfgs_in_flags \
+  -D warnings "$repo/build/main.rs" -o "$target_root/windows-build-script"; then
+  echo "lint-clean: FAILED: clippy reported warnings in the build script's Windows code"
+  exit 1
+fi
 echo "lint-clean: ok: no warnings from rustc or clippy"
