@@ -101,23 +101,20 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
 }
 
 void push_display_itself_trait(TokenStream& out) {
-  // Each word is a token: `{`, `(` and their closing brackets delimit
-  // groups, a word from a letter on is an identifier (the marks used all
-  // sort before `A`), and the marks of any other are joined (`->`).
-  // clang-format off
-  static constexpr Str kWords[] = {
-      "trait", "DisplayItself", "{",
-          "fn", "display", "(", "&", "self", ")", "->", "&", "Self",
-              "{", "self", "}",
-      "}",
-      "impl", "<", "T", ":", "::", "core", "::", "fmt", "::", "Display", "+",
-          "?", "::", "core", "::", "marker", "::", "Sized", ">",
-          "DisplayItself", "for", "T", "{", "}"};
-  // clang-format on
+  // Each word, up to a space, is a token: `{`, `(` and their closing
+  // brackets delimit groups, a word from a letter on is an identifier (the
+  // marks used all sort before `A`), and the marks of any other are joined
+  // (`->`).
+  static const char kWords[] =
+      "trait DisplayItself { fn display ( & self ) -> & Self { self } } "
+      "impl < T : :: core :: fmt :: Display + ? :: core :: marker :: Sized > "
+      "DisplayItself for T { } ";
   uint32_t open[3];
   uint32_t depth = 0;
-  for (Str word : kWords) {
-    char first = word.front();
+  for (const char* word = kWords; *word != '\0';) {
+    const char* stop = GLOSSMARK_STRCHR(word, ' ');
+    const uint32_t size = static_cast<uint32_t>(stop - word);
+    const char first = word[0];
     if (first == '{' || first == '(') {
       open[depth++] =
           out.open_group(first == '{' ? syntax::Delimiter::kBrace
@@ -125,13 +122,14 @@ void push_display_itself_trait(TokenStream& out) {
     } else if (first == '}' || first == ')') {
       out.close_group(open[--depth]);
     } else if (first >= 'A') {
-      out.push_ident(word);
+      out.push_ident(Str(word, size));
     } else {
-      for (uint32_t i = 0; i < word.size; ++i) {
+      for (uint32_t i = 0; i < size; ++i) {
         out.push_punct(word[i],
-                       i + 1 < word.size ? Spacing::kJoint : Spacing::kAlone);
+                       i + 1 < size ? Spacing::kJoint : Spacing::kAlone);
       }
     }
+    word = stop + 1;
   }
 }
 
