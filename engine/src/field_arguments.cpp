@@ -19,6 +19,7 @@ namespace {
 uint32_t field_type(const FieldBindings& bindings, Str name) {
   const syntax::DeriveInput& input = *bindings.input;
   const Fields& fields = *bindings.fields;
+  const char* text = name.data;  // its bytes, read without accessors
   uint32_t index = 0;
   if (fields.kind == Fields::Kind::kNamed) {
     while (index < fields.count &&
@@ -26,12 +27,12 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
                input.field_names[fields.named.begin + index]) != name) {
       ++index;
     }
-  } else if (name.size > 1 && name[0] == '_' &&
-             (name[1] != '0' || name.size == 2)) {
+  } else if (name.size > 1 && text[0] == '_' &&
+             (text[1] != '0' || name.size == 2)) {
     // `_0`, `_12`: a position in decimal; any other character names none.
     for (uint32_t i = 1; i < name.size && index < fields.count; ++i) {
-      index = name[i] >= '0' && name[i] <= '9'
-                  ? index * 10 + static_cast<uint32_t>(name[i] - '0')
+      index = text[i] >= '0' && text[i] <= '9'
+                  ? index * 10 + static_cast<uint32_t>(text[i] - '0')
                   : fields.count;
     }
   } else {
@@ -60,8 +61,11 @@ bool push_field_argument(const FieldBindings* bindings, Str name, bool raw,
     out.push_ident(name, span);
   }
   if (type == kNoToken || !formats_with_display(rest)) return false;
+  // The type runs to the end of the fields' group at most.
   const syntax::TokenBuffer& tokens = *bindings->input->buffer;
-  if (!prints_as_path(tokens, type, tokens.after(bindings->fields->group))) {
+  const uint32_t group = bindings->fields->group;
+  if (!prints_as_path(tokens, type,
+                      group + 1 + tokens.records[group].group_len)) {
     return false;
   }
   out.push_punct('.', Spacing::kAlone, span);
