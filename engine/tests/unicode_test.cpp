@@ -1,5 +1,5 @@
 // The UTF-8 decoder, which the tools read through a std::string_view
-// adapter: every case checks both.
+// adapter: every case checks both; and the identifier classes.
 #include "syntax/unicode.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,32 @@ TEST(Utf8, DecodesAtAPositionInsideTheText) {
     SCOPED_TRACE(pos);
     EXPECT_EQ(syntax::decode_utf8(view, pos).length, 0u);
     EXPECT_EQ(tree::decode_utf8(tool_view, pos).length, 0u);
+  }
+}
+
+TEST(XidClasses, ReadTheRangeTablesToTheirEdges) {
+  // Both sides of the first and last ranges, and of ranges whose bounds
+  // have hex letters in every place that the table writes.
+  struct Point {
+    uint32_t code_point;
+    bool start;
+    bool continues;
+  };
+  const Point points[] = {
+      {0xA9, false, false},     {0xAA, true, true},
+      {0xAB, false, false},     {0xB7, false, true},
+      {0x2C1, true, true},      {0x2C2, false, false},
+      {0xFFDC, true, true},     {0xFFDD, false, false},
+      {0x1EEBB, true, true},    {0x1EEBC, false, false},
+      {0x3134A, true, true},    {0x3134B, false, false},
+      {0xE00FF, false, false},  {0xE0100, false, true},
+      {0xE01EF, false, true},   {0xE01F0, false, false},
+      {0x10FFFF, false, false},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.code_point);
+    EXPECT_EQ(syntax::is_xid_start(p.code_point), p.start);
+    EXPECT_EQ(syntax::is_xid_continue(p.code_point), p.continues);
   }
 }
 
