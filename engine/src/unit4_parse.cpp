@@ -1,8 +1,6 @@
 // Four-unit build, the parse: the definition parser less its generics half
 // (unit4_tokens_generics.cpp holds that, so that the units take about as
-// long), the spanned errors it makes, the keyword table, and the reading of
-// the field types that decide how a field is passed.
-#include "field_arguments.cpp"
+// long), the spanned errors it makes, and the keyword table.
 #include "syntax/error.cpp"
 #include "syntax/keywords.cpp"
 #include "syntax/parse.cpp"
