@@ -369,8 +369,9 @@ const char kXidContinue[] =
     "02A700 02B738 02B740 02B81D 02B820 02CEA1 02CEB0 02EBE0 "
     "02F800 02FA1D 030000 03134A 0E0100 0E01EF ";
 
-// The tables are text, a code point in six hex digits and a space after
-// each: compilers read one string much faster than a list of numbers.
+// The tables are text, a code point in six upper-case hex digits and a
+// space after each: compilers read one string much faster than a list of
+// numbers.
 constexpr uint32_t kEntryWidth = 7;
 
 // The code point at `index` of a table.
