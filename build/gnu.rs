@@ -24,10 +24,10 @@ const FLAGS: &[&str] = &[
 /// The compiler and the archiver that the variables name, or the defaults.
 #[cfg(not(windows))]
 pub fn find_tools(build: &Build) -> (Tool, Tool) {
-    let mut compiler = Tool::from_env("CXX", &build.target, "c++");
+    let mut compiler = Tool::from_env("CXX", &build.target, "c++").0;
     compiler.clang = crate::tools::contains(compiler.program().as_bytes(), b"clang");
     compiler.wrapper = crate::tools::rustc_wrapper(&compiler);
-    (compiler, Tool::from_env("AR", &build.target, "ar"))
+    (compiler, Tool::from_env("AR", &build.target, "ar").0)
 }
 
 /// Every compile's options but CXXFLAGS: the family's, the optimisation

@@ -88,12 +88,15 @@ pub struct Tool {
 }
 
 impl Tool {
-    /// The tool that `name` (CXX, AR) names, or `default`.
-    #[cfg(not(windows))]
-    pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
+    /// The tool that `name` (CXX, AR) names, or `default` with the names
+    /// that `lookup` tried.
+    pub fn from_env(name: &str, target: &str, default: &str) -> (Tool, Option<String>) {
         match lookup(name, target) {
-            (Some(value), source) => Tool::new(value, source),
-            (None, tried) => Tool::new(default.into(), default_source("the default", &tried)),
+            (Some(value), source) => (Tool::new(value, source), None),
+            (None, tried) => (
+                Tool::new(default.into(), default_source("the default", &tried)),
+                Some(tried),
+            ),
         }
     }
 

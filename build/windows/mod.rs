@@ -43,8 +43,8 @@ fn msvc(build: &Build) -> bool {
 /// gets too.
 pub fn find_tools(build: &Build) -> (Tool, Tool) {
     let msvc = msvc(build);
-    let (mut compiler, compiler_tried) = from_env("CXX", build, if msvc { "cl.exe" } else { "c++" });
-    let (mut archiver, archiver_tried) = from_env("AR", build, if msvc { "lib.exe" } else { "ar" });
+    let (mut compiler, compiler_tried) = Tool::from_env("CXX", &build.target, if msvc { "cl.exe" } else { "c++" });
+    let (mut archiver, archiver_tried) = Tool::from_env("AR", &build.target, if msvc { "lib.exe" } else { "ar" });
     let program = compiler.program();
     compiler.cl = cl::is_cl(&program);
     compiler.clang = tools::contains(program.as_bytes(), b"clang");
@@ -90,17 +90,6 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
         compiler.environment = Some(environment);
     }
     (compiler, archiver)
-}
-
-/// The tool that `name` (CXX, AR) names, or `default` with the names tried.
-fn from_env(name: &str, build: &Build, default: &str) -> (Tool, Option<String>) {
-    match tools::lookup(name, &build.target) {
-        (Some(value), source) => (Tool::new(value, source), None),
-        (None, tried) => (
-            Tool::new(default.into(), default_source("the default", &tried)),
-            Some(tried),
-        ),
-    }
 }
 
 fn fail_to_find(build: &Build, why: &str) -> ! {
