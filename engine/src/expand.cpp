@@ -369,9 +369,10 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
     Attributes variant_attrs =
         Attributes::of(input, input.variant_list[v].attrs);
     variant_attrs.bindings = &bindings;
-    enum_attrs.bindings = &bindings;
+    Attributes prefix_attrs = enum_attrs;
+    prefix_attrs.bindings = &bindings;
     GLOSSMARK_TRY(Maybe<VariantDisplay> message,
-                  helper.display_with_input(enum_attrs, variant_attrs));
+                  helper.display_with_input(prefix_attrs, variant_attrs));
     any_message = any_message || message.has;
     if (!message && first_missing == kNoToken) first_missing = v;
     messages.push_back(syntax::moved(message));
