@@ -151,21 +151,21 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
 // `write!(formatter, <fmt> <args>)` with the `!` standing alone. The
 // formatter identifier is at the mixed site, as is the generated `fmt`
 // parameter, so that a field binding named `formatter` cannot shadow it.
-void append_write_call(Str literal, syntax::SpanId literal_span,
-                       const TokenStream& args, TokenStream& out) {
-  out.push_ident("write");
-  out.push_punct('!', Spacing::kAlone);
+void emit_write_call(Str literal, syntax::SpanId literal_span,
+                     const TokenStream& args, TokenStream& out) {
+  out.emit_ident("write");
+  out.emit_punct('!', Spacing::kAlone);
   uint32_t group = out.open_group(syntax::Delimiter::kParenthesis);
-  out.push_ident("formatter", syntax::kMixedSite);
-  out.push_punct(',', Spacing::kAlone);
-  out.push_literal(literal, literal_span);
-  out.append(args);
+  out.emit_ident("formatter", syntax::kMixedSite);
+  out.emit_punct(',', Spacing::kAlone);
+  out.emit_literal(literal, literal_span);
+  out.emit_stream(args);
   out.close_group(group);
 }
 
-void append_question_semicolon(TokenStream& out) {
-  out.push_punct('?', Spacing::kAlone);
-  out.push_punct(';', Spacing::kAlone);
+void emit_question_semicolon(TokenStream& out) {
+  out.emit_punct('?', Spacing::kAlone);
+  out.emit_punct(';', Spacing::kAlone);
 }
 
 }  // namespace
@@ -186,15 +186,15 @@ void clean_doc_text(Str text, Text& out) {
 }
 
 void Display::emit_tokens(TokenStream& out) const {
-  append_write_call(fmt.view(), fmt_span, args, out);
+  emit_write_call(fmt.view(), fmt_span, args, out);
 }
 
 void VariantDisplay::emit_tokens(TokenStream& out) const {
   if (prefix) {
     prefix.value.emit_tokens(out);
-    append_question_semicolon(out);
-    append_write_call("\": \"", syntax::kCallSite, TokenStream(), out);
-    append_question_semicolon(out);
+    emit_question_semicolon(out);
+    emit_write_call("\": \"", syntax::kCallSite, TokenStream(), out);
+    emit_question_semicolon(out);
   }
   variant.emit_tokens(out);
 }

@@ -109,10 +109,10 @@ void pass_count(CountArguments& counts, Str index, Str name) {
     if (passed == index) return;
   }
   counts.passed.push_back(index);
-  counts.named.push_punct(',', syntax::Spacing::kAlone, counts.comma_span);
-  counts.named.push_ident(name, counts.binding_span);
-  counts.named.push_punct('=', syntax::Spacing::kAlone, counts.comma_span);
-  counts.named.push_ident(name, counts.binding_span);
+  counts.named.emit_punct(',', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.emit_ident(name, counts.binding_span);
+  counts.named.emit_punct('=', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.emit_ident(name, counts.binding_span);
 }
 
 // A width or precision at the head of `rest`: a run of digits followed by
@@ -246,7 +246,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       self_type_display |= name.text.view() == Str("Self");
     }
     path |=
-        push_field_argument(bindings, name.text.view(),
+        emit_field_argument(bindings, name.text.view(),
                             name.raw || needs_raw_identifier(name.text.view()),
                             rest, span, binding_span, new_args);
     if (rest.front() == ':') copy_format_options(rest, out, counts);
@@ -254,7 +254,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   // With `.*` the anonymous arguments would run on into the named ones.
   if (counts.star_precision && !counts.named.empty()) return false;
   if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
-  new_args.append(counts.named);
+  new_args.emit_stream(counts.named);
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);

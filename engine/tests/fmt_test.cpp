@@ -29,8 +29,8 @@ Display record(const char* written) {
   Display d;
   d.fmt = syntax::Text(testing::as_str(written));
   d.fmt_span = kLiteralSpan;
-  d.args.push_punct(',', syntax::Spacing::kAlone, kStaleSpan);
-  d.args.push_ident("stale", kStaleSpan);
+  d.args.emit_punct(',', syntax::Spacing::kAlone, kStaleSpan);
+  d.args.emit_ident("stale", kStaleSpan);
   return d;
 }
 
