@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "attr.h"
@@ -74,6 +75,7 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       // Names are read as rustc reads identifiers: XID_Start (or `_`), then
       // XID_Continue.
       {"\"{a\u00e9}\"", "{}", ", a\u00e9"},
+      {"\"{\u0432\u0435\u0441} kg\"", "{} kg", ", \u0432\u0435\u0441"},
       {"\"{\u00e9}\"", "{}", ", \u00e9"},
       {"\"{\u540d\u524d:>4}\"", "{:>4}", ", \u540d\u524d"},
       {"\"{a\u0301b}\"", "{}", ", a\u0301b"},
@@ -187,6 +189,35 @@ TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
     EXPECT_EQ(source_of(d.args), ", stale");
     EXPECT_EQ(testing::spans_of(d.args),
               (std::vector<SpanId>{kStaleSpan, kStaleSpan}));
+  }
+}
+
+TEST(Shorthand, ReadsNothingPastACountThatEndsTheText) {
+  // Each text is exactly its bytes on the heap, so that the sanitizers see
+  // a read of the byte after a width's or precision's last digit. The
+  // unclosed placeholder is rewritten all the same, for rustc to report.
+  struct Case {
+    const char* text;
+    const char* value;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"{x:5", "{:5", ", x"},
+      {"{x:>12", "{:>12", ", x"},
+      {"{0:.3", "{:.3", ", _0"},
+      {"{x:1$.05", "{:_1$.05", ", x , _1 = _1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string_view bytes(c.text);
+    const std::vector<char> heap(bytes.begin(), bytes.end());
+    Display d = record(R"("unchanged")");
+    syntax::Result<bool> rewritten = d.expand_shorthand(
+        syntax::Str(heap.data(), static_cast<uint32_t>(heap.size())));
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_TRUE(rewritten.value());
+    EXPECT_EQ(value_of(d), c.value);
+    EXPECT_EQ(source_of(d.args), c.args);
   }
 }
 
