@@ -37,6 +37,12 @@ elif ! echo '#include <gtest/gtest.h>' | "$cxx" -std=c++17 -x c++ -E - >/dev/nul
   lack "GoogleTest (its header gtest/gtest.h is not found by '$cxx')" libgtest-dev
 fi
 
+# The identifier tables are checked against Python's unicodedata, which must
+# have the tables' Unicode version (Debian 12's Python 3.11 has 14.0).
+if ! command -v python3 >/dev/null 2>&1; then
+  lack "python3 (its unicodedata checks the identifier tables)" python3
+fi
+
 if ! command -v cargo >/dev/null 2>&1; then
   lack "cargo and rustc (Debian's, or the ones rustup installs)" "cargo rustc"
 fi

@@ -185,38 +185,36 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
 // parameter, so that a field binding named `formatter` cannot shadow it.
 // With `in_concat`, the literal is written `::core::concat!(<literal>)`,
 // every token at the literal's location.
-void append_write_call(Str literal, syntax::SpanId literal_span,
-                       const TokenStream& args, TokenStream& out,
-                       bool in_concat = false) {
-  out.push_ident("write");
-  out.push_punct('!', Spacing::kAlone);
+void emit_write_call(Str literal, syntax::SpanId literal_span,
+                     const TokenStream& args, TokenStream& out,
+                     bool in_concat = false) {
+  out.emit_ident("write");
+  out.emit_punct('!', Spacing::kAlone);
   uint32_t group = out.open_group(syntax::Delimiter::kParenthesis);
-  out.push_ident("formatter", syntax::kMixedSite);
-  out.push_punct(',', Spacing::kAlone);
+  out.emit_ident("formatter", syntax::kMixedSite);
+  out.emit_punct(',', Spacing::kAlone);
   uint32_t concat = 0;
   if (in_concat) {
     // `::core` resolves as at the call site, where it names the core crate
     // in every edition.
     const syntax::SpanId path_span =
         syntax::resolved_at_call_site(literal_span);
-    out.push_punct(':', Spacing::kJoint, path_span);
-    out.push_punct(':', Spacing::kAlone, path_span);
-    out.push_ident("core", path_span);
-    out.push_punct(':', Spacing::kJoint, literal_span);
-    out.push_punct(':', Spacing::kAlone, literal_span);
-    out.push_ident("concat", literal_span);
-    out.push_punct('!', Spacing::kAlone, literal_span);
+    out.emit_path_sep(path_span, path_span);
+    out.emit_ident("core", path_span);
+    out.emit_path_sep(literal_span, literal_span);
+    out.emit_ident("concat", literal_span);
+    out.emit_punct('!', Spacing::kAlone, literal_span);
     concat = out.open_group(syntax::Delimiter::kParenthesis, literal_span);
   }
-  out.push_literal(literal, literal_span);
+  out.emit_literal(literal, literal_span);
   if (in_concat) out.close_group(concat);
-  out.append(args);
+  out.emit_stream(args);
   out.close_group(group);
 }
 
-void append_question_semicolon(TokenStream& out) {
-  out.push_punct('?', Spacing::kAlone);
-  out.push_punct(';', Spacing::kAlone);
+void emit_question_semicolon(TokenStream& out) {
+  out.emit_punct('?', Spacing::kAlone);
+  out.emit_punct(';', Spacing::kAlone);
 }
 
 }  // namespace
@@ -237,16 +235,15 @@ void clean_doc_text(Str text, Text& out) {
 }
 
 void Display::emit_tokens(TokenStream& out) const {
-  append_write_call(fmt.view(), fmt_span, args, out,
-                    reported_over_whole_message);
+  emit_write_call(fmt.view(), fmt_span, args, out, reported_over_whole_message);
 }
 
 void VariantDisplay::emit_tokens(TokenStream& out) const {
   if (prefix) {
     prefix.value.emit_tokens(out);
-    append_question_semicolon(out);
-    append_write_call("\": \"", syntax::kCallSite, TokenStream(), out);
-    append_question_semicolon(out);
+    emit_question_semicolon(out);
+    emit_write_call("\": \"", syntax::kCallSite, TokenStream(), out);
+    emit_question_semicolon(out);
   }
   variant.emit_tokens(out);
 }

@@ -17,7 +17,7 @@ struct Attributes {
   const syntax::Attribute* items = nullptr;
   uint32_t size = 0;
   // The fields that the arguments of their message name, when the message
-  // is for printing a value of the definition (push_field_argument).
+  // is for printing a value of the definition (emit_field_argument).
   const FieldBindings* bindings = nullptr;
 
   static Attributes of(const syntax::DeriveInput& input, syntax::Slice attrs) {
@@ -41,7 +41,7 @@ struct Display {
   // argument: for a unit struct, `Self` is the value itself.
   bool displays_self_type = false;
   // Whether an argument calls `.display()`, which the trait of
-  // push_display_itself_trait must be in scope for.
+  // emit_display_itself_trait must be in scope for.
   bool prints_path = false;
   // Whether the literal is passed through `::core::concat!`, as a doc
   // comment's message that the shorthand left as written is: its text is
@@ -54,7 +54,7 @@ struct Display {
   // Rewrites the `{name}` / `{0}` shorthand of `value`, the message's text,
   // into anonymous placeholders plus arguments: `fmt` becomes the literal of
   // the rewritten text (fmt.cpp). Arguments that name `bindings` are passed
-  // as push_field_argument passes them. False, with the record untouched, when
+  // as emit_field_argument passes them. False, with the record untouched, when
   // the shorthand cannot read the text; false, with `fmt` untouched and
   // `args` the positional fields of `bindings`, when `write!` would refuse
   // the text (is_well_formed_message). `{self}` printed with Display is an
@@ -77,8 +77,7 @@ struct VariantDisplay {
   void emit_tokens(syntax::TokenStream& out) const;
 };
 
-// The two marker settings of one definition. `AttrsHelper` is the system's
-// fixed name for this record, as `display_with_input` is for its method.
+// The two marker settings of one definition.
 struct AttrsHelper {
   bool ignore_extra_doc_attributes = false;
   bool prefix_enum_doc_attributes = false;
@@ -91,8 +90,8 @@ struct AttrsHelper {
   // Nothing when neither is present. Malformed attributes abort.
   syntax::Result<syntax::Maybe<Display>> display(Attributes attrs) const;
 
-  // A variant's message, behind the enum's when the prefix marker is on
-  // (the system's fixed name, though the input is the enum's attributes).
+  // A variant's message, behind the enum's message (read from `enum_attrs`)
+  // when the prefix marker is on.
   syntax::Result<syntax::Maybe<VariantDisplay>> display_with_input(
       Attributes enum_attrs, Attributes variant_attrs) const;
 };

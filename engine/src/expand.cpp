@@ -36,36 +36,36 @@ constexpr Str kUnitSelfRecursion =
     "use a formatting trait such as `{Self:?}`";
 
 // `->` or `=>`.
-void push_arrow(TokenStream& out, char first) {
-  out.push_punct(first, Spacing::kJoint);
-  out.push_punct('>');
+void emit_arrow(TokenStream& out, char first) {
+  out.emit_punct(first, Spacing::kJoint);
+  out.emit_punct('>');
 }
 
 // `::core::fmt::<item>`, every token at the call site, both colons of each
 // `::` too (the added Display bound has its second colons at the mixed site).
-void push_core_fmt_path(TokenStream& out, Str item) {
+void emit_core_fmt_path(TokenStream& out, Str item) {
   const Str names[] = {"core", "fmt", item};
-  syntax::join_paths(names, 3, false, out, syntax::kCallSite,
+  syntax::join_paths(GLOSSMARK_STR_LIST(names), false, out, syntax::kCallSite,
                      syntax::kCallSite);
 }
 
 // `#[allow(<lints>)]`, the lints separated by commas.
-void push_allow_attribute(TokenStream& out, const Str* lints, uint32_t count) {
-  out.push_punct('#');
+void emit_allow_attribute(TokenStream& out, syntax::StrList lints) {
+  out.emit_punct('#');
   uint32_t bracket = out.open_group(Delimiter::kBracket);
-  out.push_ident("allow");
+  out.emit_ident("allow");
   uint32_t list = out.open_group(Delimiter::kParenthesis);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i > 0) out.push_punct(',');
-    out.push_ident(lints[i]);
+  for (uint32_t i = 0; i < lints.size; ++i) {
+    if (i > 0) out.emit_punct(',');
+    out.emit_ident(lints.items[i]);
   }
   out.close_group(list);
   out.close_group(bracket);
 }
 
-void push_allow_unused_variables(TokenStream& out) {
+void emit_allow_unused_variables(TokenStream& out) {
   static constexpr Str kLints[] = {"unused_variables"};
-  push_allow_attribute(out, kLints, 1);
+  emit_allow_attribute(out, GLOSSMARK_STR_LIST(kLints));
 }
 
 // `#[allow(..)] const _: () = {`, the head of the output wrapper; `deprecated`
@@ -77,42 +77,42 @@ uint32_t open_output_wrapper(TokenStream& out) {
   static constexpr Str kLints[] = {"non_upper_case_globals",
                                    "unused_attributes", "unused_qualifications",
                                    "deprecated", "single_use_lifetimes"};
-  push_allow_attribute(out, kLints, 5);
-  out.push_ident("const");
-  out.push_ident("_");
-  out.push_punct(':');
+  emit_allow_attribute(out, GLOSSMARK_STR_LIST(kLints));
+  out.emit_ident("const");
+  out.emit_ident("_");
+  out.emit_punct(':');
   out.close_group(out.open_group(Delimiter::kParenthesis));
-  out.push_punct('=');
+  out.emit_punct('=');
   return out.open_group(Delimiter::kBrace);
 }
 
 void close_output_wrapper(uint32_t body, TokenStream& out) {
   out.close_group(body);
-  out.push_punct(';');
+  out.emit_punct(';');
 }
 
 // `fn fmt(&self, formatter: &mut ::core::fmt::Formatter)
 // -> ::core::fmt::Result`. The parameter sits at the mixed site so that a
 // field binding named `formatter` cannot shadow it.
-void push_fmt_signature(TokenStream& out) {
-  out.push_ident("fn");
-  out.push_ident("fmt");
+void emit_fmt_signature(TokenStream& out) {
+  out.emit_ident("fn");
+  out.emit_ident("fmt");
   uint32_t param_group = out.open_group(Delimiter::kParenthesis);
-  out.push_punct('&');
-  out.push_ident("self");
-  out.push_punct(',');
-  out.push_ident("formatter", syntax::kMixedSite);
-  out.push_punct(':');
-  out.push_punct('&');
-  out.push_ident("mut");
-  push_core_fmt_path(out, "Formatter");
+  out.emit_punct('&');
+  out.emit_ident("self");
+  out.emit_punct(',');
+  out.emit_ident("formatter", syntax::kMixedSite);
+  out.emit_punct(':');
+  out.emit_punct('&');
+  out.emit_ident("mut");
+  emit_core_fmt_path(out, "Formatter");
   out.close_group(param_group);
-  push_arrow(out, '-');
-  push_core_fmt_path(out, "Result");
+  emit_arrow(out, '-');
+  emit_core_fmt_path(out, "Result");
 }
 
 // A copy of `<` or `>` of the parameter list, standing alone.
-void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
+void emit_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
   out.copy_token(input, index);
   out.record(out.size() - 1).detail = GLOSSMARK_SPACING_ALONE;
 }
@@ -120,7 +120,7 @@ void push_angle(const TokenBuffer& input, uint32_t index, TokenStream& out) {
 // A parameter's argument on the type side: its name, and for a const
 // parameter its name in braces, since a lone name among generic arguments
 // is taken for a type whenever a type of that name is in scope.
-void push_type_side_argument(const DeriveInput& input,
+void emit_type_side_argument(const DeriveInput& input,
                              const GenericParam& param, TokenStream& out) {
   if (param.kind != GenericParam::Kind::kConst) {
     out.copy(*input.buffer, param.name.begin, param.name.end);
@@ -131,36 +131,45 @@ void push_type_side_argument(const DeriveInput& input,
   out.close_group(block);
 }
 
-// The parameters, lifetimes first, with a new `,` between two of them:
-// each with its attributes and bounds but no default (`impl_form`) on the
-// impl side, or as an argument on the type side.
-void push_split_params(const DeriveInput& input, bool impl_side,
-                       TokenStream& out) {
+// A parameter on the impl side: with its attributes and bounds, but
+// without a default (`impl_form`).
+void emit_impl_side_param(const DeriveInput& input, const GenericParam& param,
+                          TokenStream& out) {
+  out.copy(*input.buffer, param.impl_form.begin, param.impl_form.end);
+}
+
+using EmitParam = void (*)(const DeriveInput&, const GenericParam&,
+                           TokenStream&);
+
+// `<`, the parameters written by `emit_param`, lifetimes first, with a new
+// `,` between two of them, and `>`; nothing without parameters.
+void emit_generics_lifetimes_first(const DeriveInput& input,
+                                   EmitParam emit_param, TokenStream& out) {
   syntax::Slice params = input.generics.params;
+  if (params.empty()) return;
+  emit_angle(*input.buffer, input.generics.lt, out);
   bool first = true;
   for (int pass = 0; pass < 2; ++pass) {
     for (uint32_t p = params.begin; p < params.end; ++p) {
       const GenericParam& param = input.param_list[p];
       bool lifetime = param.kind == GenericParam::Kind::kLifetime;
       if (lifetime != (pass == 0)) continue;
-      if (!first) out.push_punct(',');
+      if (!first) out.emit_punct(',');
       first = false;
-      if (impl_side) {
-        out.copy(*input.buffer, param.impl_form.begin, param.impl_form.end);
-      } else {
-        push_type_side_argument(input, param, out);
-      }
+      emit_param(input, param, out);
     }
   }
+  emit_angle(*input.buffer, input.generics.gt, out);
 }
 
-// `<'a, T: Bound, const N: usize>` on the impl side, `<'a, T, N>` on the
-// type side.
-void push_generics(const DeriveInput& input, bool impl_side, TokenStream& out) {
-  if (input.generics.params.empty()) return;
-  push_angle(*input.buffer, input.generics.lt, out);
-  push_split_params(input, impl_side, out);
-  push_angle(*input.buffer, input.generics.gt, out);
+// `<'a, T: Bound, const N: usize>`: the parameters that `impl` declares.
+void emit_impl_generics(const DeriveInput& input, TokenStream& out) {
+  emit_generics_lifetimes_first(input, emit_impl_side_param, out);
+}
+
+// `<'a, T, { N }>`: the arguments that name the type being implemented.
+void emit_type_generics(const DeriveInput& input, TokenStream& out) {
+  emit_generics_lifetimes_first(input, emit_type_side_argument, out);
 }
 
 // The groups that an implementation frame leaves open for the body of
@@ -174,18 +183,18 @@ struct Frame {
 // function's body; close_implementation_frame closes both groups once the
 // body is appended.
 Frame open_implementation_frame(const DeriveInput& input,
-                                const WhereClause& where_clause,
+                                const ImplWhereClause& where_clause,
                                 TokenStream& out) {
-  out.push_ident("impl");
-  push_generics(input, true, out);
-  push_core_fmt_path(out, "Display");
-  out.push_ident("for");
+  out.emit_ident("impl");
+  emit_impl_generics(input, out);
+  emit_core_fmt_path(out, "Display");
+  out.emit_ident("for");
   out.copy_token(*input.buffer, input.ident);
-  push_generics(input, false, out);
+  emit_type_generics(input, out);
   where_clause.emit_tokens(out);
   Frame frame;
   frame.impl_body = out.open_group(Delimiter::kBrace);
-  push_fmt_signature(out);
+  emit_fmt_signature(out);
   frame.fn_body = out.open_group(Delimiter::kBrace);
   return frame;
 }
@@ -199,7 +208,7 @@ void close_implementation_frame(Frame frame, TokenStream& out) {
 // location but binding as at the call site, where the message's arguments
 // resolve too. That is also the derive's edition, where `dyn` or `async`
 // from a 2015 definition are keywords: such names are bound raw.
-void push_named_binding(const TokenBuffer& input, uint32_t ident,
+void emit_named_binding(const TokenBuffer& input, uint32_t ident,
                         TokenStream& out) {
   out.copy_token(input, ident);
   glossmark_token& binding = out.record(out.size() - 1);
@@ -210,28 +219,28 @@ void push_named_binding(const TokenBuffer& input, uint32_t ident,
 }
 
 // The binding for the positional field at `index`: `_0`, `_1`, ...
-void push_positional_binding(uint32_t index, TokenStream& out) {
+void emit_positional_binding(uint32_t index, TokenStream& out) {
   syntax::Text name;
   name.push('_');
   name.append_decimal(index);
-  out.push_ident(name.view());
+  out.emit_ident(name.view());
 }
 
 // `{ a, b }` for named fields, `(_0, _1)` for positional ones, nothing for
 // a unit shape. Every field is bound.
-void push_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
+void emit_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
                          TokenStream& out) {
   if (fields.kind == syntax::Fields::Kind::kUnit) return;
   const bool named = fields.kind == syntax::Fields::Kind::kNamed;
   uint32_t group =
       out.open_group(named ? Delimiter::kBrace : Delimiter::kParenthesis);
   for (uint32_t i = 0; i < fields.count; ++i) {
-    if (i > 0) out.push_punct(',');
+    if (i > 0) out.emit_punct(',');
     if (named) {
-      push_named_binding(*input.buffer,
+      emit_named_binding(*input.buffer,
                          input.field_names[fields.named.begin + i], out);
     } else {
-      push_positional_binding(i, out);
+      emit_positional_binding(i, out);
     }
   }
   out.close_group(group);
@@ -263,48 +272,48 @@ bool is_packed(const DeriveInput& input) {
 // struct's fields may sit unaligned, where no reference to them may exist:
 // its pattern matches `*self` and copies them, so they must be `Copy`, as
 // the standard derives require of a packed struct's fields too.
-void struct_body(const DeriveInput& input, const Display& display, bool packed,
-                 TokenStream& out) {
-  if (display.prints_path) push_display_itself_trait(out);
-  push_allow_unused_variables(out);
-  out.push_ident("let");
+void emit_struct_body(const DeriveInput& input, const Display& display,
+                      bool packed, TokenStream& out) {
+  if (display.prints_path) emit_display_itself_trait(out);
+  emit_allow_unused_variables(out);
+  out.emit_ident("let");
   if (input.fields.kind == syntax::Fields::Kind::kUnit) {
-    out.push_ident("_");
+    out.emit_ident("_");
   } else {
-    out.push_ident("Self");
-    push_fields_pattern(input, input.fields, out);
+    out.emit_ident("Self");
+    emit_fields_pattern(input, input.fields, out);
   }
-  out.push_punct('=');
-  if (packed) out.push_punct('*');
-  out.push_ident("self");
-  out.push_punct(';');
+  out.emit_punct('=');
+  if (packed) out.emit_punct('*');
+  out.emit_ident("self");
+  out.emit_punct(';');
   display.emit_tokens(out);
 }
 
 // `Self::V <pattern> => { <write calls> }`, the calls behind the trait
 // that paths print through when they print one.
-void push_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
+void emit_variant_arm(const DeriveInput& input, const syntax::Variant& variant,
                       const VariantDisplay& display, TokenStream& out) {
-  out.push_ident("Self");
-  out.push_path_sep();
+  out.emit_ident("Self");
+  out.emit_path_sep();
   out.copy_token(*input.buffer, variant.ident);
-  push_fields_pattern(input, variant.fields, out);
-  push_arrow(out, '=');
+  emit_fields_pattern(input, variant.fields, out);
+  emit_arrow(out, '=');
   uint32_t calls = out.open_group(Delimiter::kBrace);
   if (display.variant.prints_path ||
       (display.prefix && display.prefix.value.prints_path)) {
-    push_display_itself_trait(out);
+    emit_display_itself_trait(out);
   }
   display.emit_tokens(out);
   out.close_group(calls);
 }
 
 // `unreachable!("...")`: a value of an enum without variants cannot exist.
-void unreachable_body(TokenStream& out) {
-  out.push_ident("unreachable");
-  out.push_punct('!');
+void emit_unreachable_body(TokenStream& out) {
+  out.emit_ident("unreachable");
+  out.emit_punct('!');
   uint32_t args = out.open_group(Delimiter::kParenthesis);
-  out.push_literal(kEmptyEnumSentence);
+  out.emit_literal(kEmptyEnumSentence);
   out.close_group(args);
 }
 
@@ -322,7 +331,7 @@ Status derive(const DeriveInput& input, TokenStream& out) {
   const uint32_t mark = out.size();
   const uint32_t text_mark = out.text_size();
   uint32_t body = open_output_wrapper(out);
-  out.append(specialization());
+  out.emit_stream(specialization());
   Status status = input.data == DeriveInput::Data::kStruct
                       ? impl_struct(input, out)
                       : impl_enum(input, out);
@@ -331,29 +340,29 @@ Status derive(const DeriveInput& input, TokenStream& out) {
     return status;
   }
   close_output_wrapper(body, out);
-  return true;
+  return Status::success();
 }
 
 Status impl_struct(const DeriveInput& input, TokenStream& out) {
-  WhereClause where_clause = generate_where_clause(input);
+  ImplWhereClause where_clause = generate_where_clause(input);
   Attributes attrs = definition_attrs(input);
   AttrsHelper helper = AttrsHelper::new_(attrs);
   const FieldBindings bindings{&input, &input.fields, is_packed(input)};
   attrs.bindings = &bindings;
   GLOSSMARK_TRY(Maybe<Display> display, helper.display(attrs));
-  if (!display) return true;
+  if (!display) return Status::success();
   if (input.fields.kind == syntax::Fields::Kind::kUnit &&
       display.value.displays_self_type) {
     return Error::at(display.value.fmt_span, kUnitSelfRecursion);
   }
   Frame frame = open_implementation_frame(input, where_clause, out);
-  struct_body(input, display.value, bindings.copied, out);
+  emit_struct_body(input, display.value, bindings.copied, out);
   close_implementation_frame(frame, out);
-  return true;
+  return Status::success();
 }
 
 Status impl_enum(const DeriveInput& input, TokenStream& out) {
-  WhereClause where_clause = generate_where_clause(input);
+  ImplWhereClause where_clause = generate_where_clause(input);
   Attributes enum_attrs = definition_attrs(input);
   AttrsHelper helper = AttrsHelper::new_(enum_attrs);
   const syntax::Slice variants = input.variants;
@@ -380,9 +389,9 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
 
   if (variants.empty()) {
     Frame frame = open_implementation_frame(input, where_clause, out);
-    unreachable_body(out);
+    emit_unreachable_body(out);
     close_implementation_frame(frame, out);
-    return true;
+    return Status::success();
   }
   if (!any_message) {
     return Error::over(*input.buffer, input.tokens.begin, input.tokens.end,
@@ -394,18 +403,18 @@ Status impl_enum(const DeriveInput& input, TokenStream& out) {
                        "missing doc comment");
   }
   Frame frame = open_implementation_frame(input, where_clause, out);
-  push_allow_unused_variables(out);
-  out.push_ident("match");
-  out.push_ident("self");
+  emit_allow_unused_variables(out);
+  out.emit_ident("match");
+  out.emit_ident("self");
   uint32_t arms = out.open_group(Delimiter::kBrace);
   for (uint32_t i = 0; i < messages.size(); ++i) {
-    push_variant_arm(input, input.variant_list[variants.begin + i],
+    emit_variant_arm(input, input.variant_list[variants.begin + i],
                      messages[i].value, out);
-    out.push_punct(',');
+    out.emit_punct(',');
   }
   out.close_group(arms);
   close_implementation_frame(frame, out);
-  return true;
+  return Status::success();
 }
 
 }  // namespace glossmark

@@ -14,8 +14,7 @@ namespace glossmark {
 syntax::Status derive(const syntax::DeriveInput& input,
                       syntax::TokenStream& out);
 
-// What goes ahead of the implementation inside the wrapper: nothing. The
-// system's fixed name for this step, which specializes nothing.
+// What goes ahead of the implementation inside the wrapper: nothing.
 syntax::TokenStream specialization();
 
 // Append the implementation of `::core::fmt::Display` (or, for a struct

@@ -44,21 +44,21 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
 
 }  // namespace
 
-bool push_field_argument(const FieldBindings* bindings, Str name, bool raw,
+bool emit_field_argument(const FieldBindings* bindings, Str name, bool raw,
                          Str rest, syntax::SpanId comma_span,
                          syntax::SpanId span, TokenStream& out) {
   const uint32_t type =
       bindings == nullptr ? kNoToken : field_type(*bindings, name);
   const uint32_t close = placeholder_close(rest);
-  out.push_punct(',', Spacing::kAlone, comma_span);
+  out.emit_punct(',', Spacing::kAlone, comma_span);
   if (type != kNoToken && !bindings->copied && close != Str::kNotFound &&
       close > 0 && rest[close - 1] == 'p') {
-    out.push_punct('*', Spacing::kAlone, span);
+    out.emit_punct('*', Spacing::kAlone, span);
   }
   if (raw) {
-    out.push_raw_ident(name, span);
+    out.emit_raw_ident(name, span);
   } else {
-    out.push_ident(name, span);
+    out.emit_ident(name, span);
   }
   if (type == kNoToken || !formats_with_display(rest)) return false;
   // The type runs to the end of the fields' group at most.
@@ -68,8 +68,8 @@ bool push_field_argument(const FieldBindings* bindings, Str name, bool raw,
                       group + 1 + tokens.records[group].group_len)) {
     return false;
   }
-  out.push_punct('.', Spacing::kAlone, span);
-  out.push_ident("display", span);
+  out.emit_punct('.', Spacing::kAlone, span);
+  out.emit_ident("display", span);
   out.close_group(out.open_group(syntax::Delimiter::kParenthesis, span));
   return true;
 }
@@ -104,7 +104,7 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
   return c.at_end() || c.at_punct(',') || c.at_punct('=');
 }
 
-void push_display_itself_trait(TokenStream& out) {
+void emit_display_itself_trait(TokenStream& out) {
   // Each word, up to a space, is a token: `{`, `(` and their closing
   // brackets delimit groups, a word from a letter on is an identifier (the
   // marks used all sort before `A`), and the marks of any other are joined
@@ -113,7 +113,9 @@ void push_display_itself_trait(TokenStream& out) {
       "trait DisplayItself { fn display ( & self ) -> & Self { self } } "
       "impl < T : :: core :: fmt :: Display + ? :: core :: marker :: Sized > "
       "DisplayItself for T { } ";
-  uint32_t open[3];
+  // A group takes two bytes of the text at least, its bracket and a space,
+  // so the open groups always fit.
+  uint32_t open[sizeof(kWords) / 2];
   uint32_t depth = 0;
   for (const char* word = kWords; *word != '\0';) {
     const char* stop = GLOSSMARK_STRCHR(word, ' ');
@@ -124,12 +126,13 @@ void push_display_itself_trait(TokenStream& out) {
           out.open_group(first == '{' ? syntax::Delimiter::kBrace
                                       : syntax::Delimiter::kParenthesis);
     } else if (first == '}' || first == ')') {
+      GLOSSMARK_CHECK(depth > 0, "the trait closes a group it did not open");
       out.close_group(open[--depth]);
     } else if (first >= 'A') {
-      out.push_ident(Str(word, size));
+      out.emit_ident(Str(word, size));
     } else {
       for (uint32_t i = 0; i < size; ++i) {
-        out.push_punct(word[i],
+        out.emit_punct(word[i],
                        i + 1 < size ? Spacing::kJoint : Spacing::kAlone);
       }
     }

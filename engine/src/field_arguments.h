@@ -26,9 +26,9 @@ struct FieldBindings {
 // for a `p` placeholder unless the bindings are copies, and
 // `, name.display()` for a Display one on a path (prints_as_path). The
 // comma is at `comma_span`, the rest at `span`. Returns whether it calls
-// `.display()`, which the trait of push_display_itself_trait must be in
+// `.display()`, which the trait of emit_display_itself_trait must be in
 // scope for.
-bool push_field_argument(const FieldBindings* bindings, syntax::Str name,
+bool emit_field_argument(const FieldBindings* bindings, syntax::Str name,
                          bool raw, syntax::Str rest, syntax::SpanId comma_span,
                          syntax::SpanId span, syntax::TokenStream& out);
 
@@ -37,7 +37,7 @@ bool push_field_argument(const FieldBindings* bindings, syntax::Str name,
 // name, behind `&`, `&'a` or `&mut`, or inside `Box`, `Rc`, `Arc` or
 // `Cow<'a, ..>`, in any nesting, followed by the field's `,` or `=` or by
 // `end`. The name alone cannot tell std's `Path` from one of the user's
-// own: such a field prints through the trait of push_display_itself_trait.
+// own: such a field prints through the trait of emit_display_itself_trait.
 bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
                     uint32_t end);
 
@@ -47,7 +47,7 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
 // for std's paths (through `&`, `Box`, `Rc`...) and this one for a type of
 // the user's own that implements Display, whatever it is named. It needs no
 // `std` path, so it works in `#![no_std]` crates too.
-void push_display_itself_trait(syntax::TokenStream& out);
+void emit_display_itself_trait(syntax::TokenStream& out);
 
 }  // namespace glossmark
 

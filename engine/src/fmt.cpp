@@ -110,10 +110,10 @@ void pass_count(CountArguments& counts, Str index, Str name) {
     if (passed == index) return;
   }
   counts.passed.push_back(index);
-  counts.named.push_punct(',', syntax::Spacing::kAlone, counts.comma_span);
-  counts.named.push_ident(name, counts.binding_span);
-  counts.named.push_punct('=', syntax::Spacing::kAlone, counts.comma_span);
-  counts.named.push_ident(name, counts.binding_span);
+  counts.named.emit_punct(',', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.emit_ident(name, counts.binding_span);
+  counts.named.emit_punct('=', syntax::Spacing::kAlone, counts.comma_span);
+  counts.named.emit_ident(name, counts.binding_span);
 }
 
 // A width or precision at the head of `rest`: a run of digits followed by
@@ -243,7 +243,7 @@ bool take_format_options(Str& rest, uint32_t positional) {
 
 // Appends `, _0 , _1 ...` for the value's positional fields, the commas at
 // `comma_span` and the bindings at `binding_span`.
-void push_positional_fields(const FieldBindings* bindings,
+void emit_positional_fields(const FieldBindings* bindings,
                             syntax::SpanId comma_span,
                             syntax::SpanId binding_span, TokenStream& out) {
   const uint32_t count = positional_field_count(bindings);
@@ -256,8 +256,8 @@ void push_positional_fields(const FieldBindings* bindings,
     Text name;
     name.push('_');
     while (size > 0) name.push(digits[--size]);
-    out.push_punct(',', syntax::Spacing::kAlone, comma_span);
-    out.push_ident(name.view(), binding_span);
+    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name.view(), binding_span);
   }
 }
 
@@ -265,7 +265,7 @@ void push_positional_fields(const FieldBindings* bindings,
 // `text` give, but keywords: a text that `write!` refuses is written with
 // them as named arguments, as the fields that a hand-written call would
 // capture, since a format string passed through `concat!` captures none.
-void push_named_fields(Str text, syntax::SpanId comma_span,
+void emit_named_fields(Str text, syntax::SpanId comma_span,
                        syntax::SpanId binding_span, TokenStream& out) {
   syntax::Vec<Str> passed;
   for (uint32_t brace = text.find('{'); brace != Str::kNotFound;
@@ -283,10 +283,10 @@ void push_named_fields(Str text, syntax::SpanId comma_span,
     for (Str other : passed) seen |= other == name;
     if (seen) continue;
     passed.push_back(name);
-    out.push_punct(',', syntax::Spacing::kAlone, comma_span);
-    out.push_ident(name, binding_span);
-    out.push_punct('=', syntax::Spacing::kAlone, comma_span);
-    out.push_ident(name, binding_span);
+    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name, binding_span);
+    out.emit_punct('=', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name, binding_span);
   }
 }
 
@@ -407,7 +407,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       self_type_display |= name.text.view() == Str("Self");
     }
     path |=
-        push_field_argument(bindings, name.text.view(),
+        emit_field_argument(bindings, name.text.view(),
                             name.raw || needs_raw_identifier(name.text.view()),
                             rest, span, binding_span, new_args);
     if (rest.front() == ':') copy_format_options(rest, out, counts);
@@ -419,12 +419,12 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   // passes them: by position, and by name for the names it holds.
   if (!is_well_formed_message(value, positional_field_count(bindings))) {
     args = TokenStream();
-    push_positional_fields(bindings, span, binding_span, args);
-    push_named_fields(value, span, binding_span, args);
+    emit_positional_fields(bindings, span, binding_span, args);
+    emit_named_fields(value, span, binding_span, args);
     return false;
   }
   if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
-  new_args.append(counts.named);
+  new_args.emit_stream(counts.named);
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);

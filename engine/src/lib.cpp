@@ -43,20 +43,20 @@ struct Answer {
 };
 
 // The whole expansion of one input: a spanned error becomes compile-error
-// tokens. `derive_error` is the system's fixed name for it.
+// tokens.
 TokenStream derive_error(const TokenBuffer& input) {
   syntax::validate_token_buffer(input);
   TokenStream out;
   syntax::Result<syntax::DeriveInput> parsed =
       syntax::parse_derive_input(input);
   if (!parsed.ok()) {
-    syntax::append_compile_error(parsed.error(), out);
+    syntax::emit_compile_error(parsed.error(), out);
     return out;
   }
   syntax::Status expanded = derive(parsed.value(), out);
   if (!expanded.ok()) {
     // Nothing was appended: the error is the whole output.
-    syntax::append_compile_error(expanded.error(), out);
+    syntax::emit_compile_error(expanded.error(), out);
   }
   return out;
 }

@@ -34,12 +34,14 @@ uint32_t trait_bound_count(const DeriveInput& input, syntax::Slice bounds) {
 // implementation frame's paths have theirs at the call site).
 void emit_display_path(TokenStream& out) {
   static constexpr Str kNames[] = {"core", "fmt", "Display"};
-  join_paths(kNames, 3, false, out, syntax::kCallSite, syntax::kMixedSite);
+  join_paths(GLOSSMARK_STR_LIST(kNames), false, out, syntax::kCallSite,
+             syntax::kMixedSite);
 }
 
 // Copies the definition's predicates with their commas, adding the Display
 // bound where the synthesis asked for it.
-void emit_definition_predicates(const WhereClause& clause, TokenStream& out) {
+void emit_definition_predicates(const ImplWhereClause& clause,
+                                TokenStream& out) {
   const DeriveInput& input = *clause.input;
   const TokenBuffer& tokens = *input.buffer;
   uint32_t pos = clause.tokens.begin;
@@ -58,7 +60,7 @@ void emit_definition_predicates(const WhereClause& clause, TokenStream& out) {
       out.record(base + glued).detail = GLOSSMARK_SPACING_ALONE;
     }
     if (!no_bounds && predicate.trailing_plus == kNoToken) {
-      out.push_punct('+');
+      out.emit_punct('+');
     }
     emit_display_path(out);
   }
@@ -67,27 +69,27 @@ void emit_definition_predicates(const WhereClause& clause, TokenStream& out) {
 
 }  // namespace
 
-void WhereClause::emit_tokens(TokenStream& out) const {
+void ImplWhereClause::emit_tokens(TokenStream& out) const {
   if (!has_predicates()) return;
   if (where_token == kNoToken) {
-    out.push_ident("where");
+    out.emit_ident("where");
   } else {
     out.copy_token(*input->buffer, where_token);
   }
   emit_definition_predicates(*this, out);
   bool ends_in_comma = predicates.empty() || trailing_comma;
   for (const TypePredicate& predicate : appended) {
-    if (!ends_in_comma) out.push_punct(',');
+    if (!ends_in_comma) out.emit_punct(',');
     ends_in_comma = false;
     out.copy_token(*input->buffer, predicate.ident);
-    out.push_punct(':');
+    out.emit_punct(':');
     if (predicate.has_display) emit_display_path(out);
   }
 }
 
-WhereClause generate_where_clause(const DeriveInput& input) {
+ImplWhereClause generate_where_clause(const DeriveInput& input) {
   const syntax::WhereClause& own = input.generics.where_clause;
-  WhereClause where_clause = new_empty_where_clause(input);
+  ImplWhereClause where_clause = new_empty_where_clause(input);
   if (own.where_token != kNoToken) {
     where_clause.where_token = own.where_token;
     where_clause.predicates = own.predicates;
@@ -101,8 +103,8 @@ WhereClause generate_where_clause(const DeriveInput& input) {
   return where_clause;
 }
 
-WhereClause new_empty_where_clause(const DeriveInput& input) {
-  WhereClause where_clause;
+ImplWhereClause new_empty_where_clause(const DeriveInput& input) {
+  ImplWhereClause where_clause;
   where_clause.input = &input;
   return where_clause;
 }
@@ -113,13 +115,13 @@ TypePredicate new_empty_where_type_predicate(uint32_t ident) {
   return predicate;
 }
 
-void append_where_clause_type_predicate(WhereClause& where_clause,
+void append_where_clause_type_predicate(ImplWhereClause& where_clause,
                                         TypePredicate predicate) {
   where_clause.appended.push_back(predicate);
 }
 
 syntax::Vec<uint32_t> extract_trait_constraints_from_source(
-    const WhereClause& where_clause) {
+    const ImplWhereClause& where_clause) {
   const DeriveInput& input = *where_clause.input;
   const TokenBuffer& tokens = *input.buffer;
   syntax::Vec<uint32_t> table;
@@ -130,8 +132,9 @@ syntax::Vec<uint32_t> extract_trait_constraints_from_source(
       table.push_back(kRepeated);
       continue;
     }
-    // A repeated name is one entry: the first identifier with the last
-    // parameter's bounds, as a map insert would leave it.
+    // A repeated name is one entry, at its first parameter, counting the
+    // bounds of the last parameter of that name (rustc rejects the
+    // definition anyway; the clause must only stay well formed).
     uint32_t entry = p - params.begin;
     for (uint32_t q = params.begin; q < p; ++q) {
       if (input.param_list[q].kind == GenericParam::Kind::kType &&
@@ -166,7 +169,7 @@ syntax::Vec<uint32_t> extract_trait_constraints_from_source(
 }
 
 void ensure_where_clause_has_display_for_all_unconstrained_members(
-    WhereClause& where_clause) {
+    ImplWhereClause& where_clause) {
   syntax::Vec<uint32_t> table =
       extract_trait_constraints_from_source(where_clause);
   const DeriveInput& input = *where_clause.input;
@@ -180,7 +183,7 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(
   }
 }
 
-void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
+void ensure_display_in_where_clause_for_type(ImplWhereClause& where_clause,
                                              uint32_t ident) {
   const DeriveInput& input = *where_clause.input;
   for (uint32_t k = 0; k < where_clause.predicates.size(); ++k) {
@@ -197,7 +200,7 @@ void ensure_display_in_where_clause_for_type(WhereClause& where_clause,
   append_where_clause_type_predicate(where_clause, predicate);
 }
 
-void add_display_constraint_to_type_predicate(WhereClause& where_clause,
+void add_display_constraint_to_type_predicate(ImplWhereClause& where_clause,
                                               uint32_t index) {
   where_clause.extended[index] = true;
 }

@@ -19,11 +19,11 @@ struct TypePredicate {
   bool has_display = false;
 };
 
-// The implementation's where clause. The definition's predicates stay in
-// the input and are referred to by index; what the synthesis adds is kept
-// beside them: a Display bound at the end of some of them, and new
-// predicates after them.
-struct WhereClause {
+// The implementation's where clause, built from the definition's own
+// (syntax::WhereClause). The definition's predicates stay in the input and are
+// referred to by index; what the synthesis adds is kept beside them: a Display
+// bound at the end of some of them, and new predicates after them.
+struct ImplWhereClause {
   const syntax::DeriveInput* input = nullptr;
   uint32_t where_token = syntax::kNoToken;  // kNoToken: a new `where`
   syntax::Slice predicates;                 // the definition's, if any
@@ -43,7 +43,7 @@ struct WhereClause {
 
 // The definition's where clause with Display required of each type
 // parameter without a trait bound.
-WhereClause generate_where_clause(const syntax::DeriveInput& input);
+ImplWhereClause generate_where_clause(const syntax::DeriveInput& input);
 
 }  // namespace glossmark
 

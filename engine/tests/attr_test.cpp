@@ -294,7 +294,7 @@ TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
     Maybe<Display> d = read_message(parse_ok(c.source));
     ASSERT_TRUE(d.has);
     TokenStream out;
-    out.push_ident("before", 42);
+    out.emit_ident("before", 42);
     d.value.emit_tokens(out);
     EXPECT_EQ(source_of(out), c.emitted);
     EXPECT_EQ(spans_text(testing::spans_of(out)), c.spans);

@@ -52,13 +52,13 @@ TEST(Error, CompileErrorPutsThePathAtTheStartAndTheMessageAtTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printed);
     TokenStream out;
-    append_compile_error(c.error, out);
+    emit_compile_error(c.error, out);
     EXPECT_EQ(testing::source_of(out), c.printed);
   }
 
   TokenStream out;
-  out.push_ident("before", 3);
-  append_compile_error(two, out);
+  out.emit_ident("before", 3);
+  emit_compile_error(two, out);
   const SpanId start = resolved_at_call_site(7);
   const SpanId end = resolved_at_call_site(9);
   EXPECT_EQ(testing::spans_of(out),

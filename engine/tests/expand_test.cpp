@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pretty_print.h"
 #include "syntax/error.h"
 #include "syntax/parse.h"
 #include "syntax/tokens.h"
@@ -165,9 +166,27 @@ TEST(Derive, WrapsTheImplementationAtTheCallSite) {
             testing::spans_of(implementation));
 }
 
+// Every mark of `tokens` made to stand alone.
+void drop_spacing(tree::TokenStream& tokens) {
+  for (tree::TokenTree& token : tokens) {
+    token.spacing = tree::Spacing::kAlone;
+    drop_spacing(token.children);
+  }
+}
+
+// `tokens` in the canonical spacing, every mark printed as if alone.
+std::string source_without_spacing(tree::TokenStream tokens) {
+  drop_spacing(tokens);
+  return tree::to_source(tokens);
+}
+
 // Each NAME.rs in the data directory expands, through the C entry, to
-// exactly NAME.expanded. With GLOSSMARK_UPDATE_GOLDEN=1 in the environment
-// of this run the expected files are rewritten instead, for review.
+// exactly NAME.expanded: the tokens laid out by the tools' pretty printer,
+// a line per statement, so that a diff names the line that changed. The
+// layout must read back as the same tokens, so the file pins every one;
+// it shows their spacing only where marks join (`::`, `->`), which the
+// tests of each construct pin. With GLOSSMARK_UPDATE_GOLDEN=1 in the
+// environment of this run the expected files are rewritten instead, for review.
 TEST(Derive, MatchesTheGoldenExpansions) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(GLOSSMARK_TEST_DATA_DIR) / "expand";
@@ -192,14 +211,17 @@ TEST(Derive, MatchesTheGoldenExpansions) {
                             input.text().data(), input.text().size());
     std::string actual;
     if (result.status == GLOSSMARK_STATUS_ABORT) {
-      actual = "abort: " + std::string(result.text, result.text_len);
+      actual = "abort: " + std::string(result.text, result.text_len) + "\n";
     } else {
       syntax::TokenBuffer answer{
           result.tokens, static_cast<uint32_t>(result.token_count), result.text,
           static_cast<uint32_t>(result.text_len)};
-      actual = tree::to_source(testing::tree_of(answer));
+      tree::TokenStream tokens = testing::tree_of(answer);
+      actual = tool::pretty_print(tokens);
+      EXPECT_EQ(source_without_spacing(testing::lex_ok(actual)),
+                source_without_spacing(tokens))
+          << "the layout reads back as other tokens";
     }
-    actual += "\n";
     glossmark_v1_free(&result);
 
     fs::path expanded_path = source_path;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "attr.h"
@@ -29,8 +30,8 @@ Display record(const char* written) {
   Display d;
   d.fmt = syntax::Text(testing::as_str(written));
   d.fmt_span = kLiteralSpan;
-  d.args.push_punct(',', syntax::Spacing::kAlone, kStaleSpan);
-  d.args.push_ident("stale", kStaleSpan);
+  d.args.emit_punct(',', syntax::Spacing::kAlone, kStaleSpan);
+  d.args.emit_ident("stale", kStaleSpan);
   return d;
 }
 
@@ -70,6 +71,7 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       // Names are read as rustc reads identifiers: XID_Start (or `_`), then
       // XID_Continue.
       {"\"{a\u00e9}\"", "{}", ", a\u00e9"},
+      {"\"{\u0432\u0435\u0441} kg\"", "{} kg", ", \u0432\u0435\u0441"},
       {"\"{\u00e9}\"", "{}", ", \u00e9"},
       {"\"{\u540d\u524d:>4}\"", "{:>4}", ", \u540d\u524d"},
       {"\"{a\u0301b}\"", "{}", ", a\u0301b"},
@@ -286,6 +288,36 @@ TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
     EXPECT_EQ(source_of(d.args), ", stale");
     EXPECT_EQ(testing::spans_of(d.args),
               (std::vector<SpanId>{kStaleSpan, kStaleSpan}));
+  }
+}
+
+TEST(Shorthand, ReadsNothingPastACountThatEndsTheText) {
+  // Each text is exactly its bytes on the heap, so that the sanitizers see
+  // a read of the byte after a width's or precision's last digit. The
+  // unclosed placeholder is left as written, for rustc to report, with the
+  // names it holds passed by name.
+  struct Case {
+    const char* text;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"{x:5", ", x = x"},
+      {"{x:>12", ", x = x"},
+      {"{0:.3", ""},
+      {"{x:1$.05", ", x = x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string_view bytes(c.text);
+    const std::vector<char> heap(bytes.begin(), bytes.end());
+    const syntax::Str text(heap.data(), static_cast<uint32_t>(heap.size()));
+    EXPECT_FALSE(is_well_formed_message(text, kAnyPosition));
+    Display d = record(R"("unchanged")");
+    syntax::Result<bool> rewritten = d.expand_shorthand(text);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_FALSE(rewritten.value());
+    EXPECT_EQ(value_of(d), "unchanged");
+    EXPECT_EQ(source_of(d.args), c.args);
   }
 }
 

@@ -234,18 +234,18 @@ TEST(TokenStream, CopiesInputTokensWithTheirSpansAndText) {
   testing::Input input(testing::lex_ok("x r#type (a [b], 'c' {}) ::y"));
   const TokenBuffer& buffer = input.buffer();
   TokenStream out;
-  out.push_ident("new", 40);
+  out.emit_ident("new", 40);
   out.copy(buffer, 1, buffer.size);
   uint32_t g = out.open_group(Delimiter::kBracket, 41);
   out.copy_token(buffer, 2);
-  out.push_raw_ident("fn", 42);
+  out.emit_raw_ident("fn", 42);
   out.close_group(g);
-  out.push_path_sep(43, 44);
-  out.push_punct('!', Spacing::kJoint, 45);
-  out.push_literal("\"s\"", 46);
+  out.emit_path_sep(43, 44);
+  out.emit_punct('!', Spacing::kJoint, 45);
+  out.emit_literal("\"s\"", 46);
   TokenStream tail;
-  tail.push_punct('=');
-  out.append(tail);
+  tail.emit_punct('=');
+  out.emit_stream(tail);
 
   EXPECT_EQ(
       testing::source_of(out),

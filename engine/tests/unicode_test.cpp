@@ -126,5 +126,17 @@ TEST(XidClasses, ReadTheRangeTablesToTheirEdges) {
   }
 }
 
+TEST(XidClasses, StartLiesWithinContinueForEveryCodePoint) {
+  // The tables' contents are checked against an independent source by
+  // tests/unicode/check_tables.py; this is what the engine reads of them.
+  uint32_t starts = 0;
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (!syntax::is_xid_start(cp)) continue;
+    ++starts;
+    ASSERT_TRUE(syntax::is_xid_continue(cp)) << cp;
+  }
+  EXPECT_EQ(starts, 131974u);  // Unicode 14.0's XID_Start, `_` not included
+}
+
 }  // namespace
 }  // namespace glossmark

@@ -214,7 +214,7 @@ TEST(WhereClause, ConstraintTableFollowsDeclarationOrder) {
     SCOPED_TRACE(c.source);
     Parsed parsed = parse_ok(c.source);
     ASSERT_TRUE(parsed.ok());
-    WhereClause clause = generate_where_clause(parsed.value());
+    ImplWhereClause clause = generate_where_clause(parsed.value());
     syntax::Vec<uint32_t> table = extract_trait_constraints_from_source(clause);
     EXPECT_EQ(std::vector<uint32_t>(table.begin(), table.end()), c.table);
   }
@@ -227,7 +227,7 @@ TEST(WhereClause, StepsBuildPredicatesFromParameterIdentifiers) {
   const uint32_t t = parsed.value().param_list[0].ident;
   ASSERT_EQ(parsed.text_of(t), "T");
 
-  WhereClause clause = new_empty_where_clause(parsed.value());
+  ImplWhereClause clause = new_empty_where_clause(parsed.value());
   EXPECT_FALSE(clause.has_predicates());
   TokenStream empty;
   clause.emit_tokens(empty);
@@ -247,7 +247,7 @@ TEST(WhereClause, StepsBuildPredicatesFromParameterIdentifiers) {
   // Asking twice for the same parameter marks the first predicate again.
   Parsed own = parse_ok("struct S<T> where T: 'static, T: 'a {}");
   ASSERT_TRUE(own.ok());
-  WhereClause twice = generate_where_clause(own.value());
+  ImplWhereClause twice = generate_where_clause(own.value());
   ensure_display_in_where_clause_for_type(twice,
                                           own.value().param_list[0].ident);
   TokenStream twice_out;
@@ -275,7 +275,7 @@ TEST(WhereClause, JoinPathsBuildsAPathFromNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     TokenStream out;
-    join_paths(c.names.data(), static_cast<uint32_t>(c.names.size()),
+    join_paths({c.names.data(), static_cast<uint32_t>(c.names.size())},
                c.no_leading_colon, out);
     EXPECT_EQ(source_of(out), canonical(c.expected));
     EXPECT_EQ(testing::spans_of(out), c.spans);
@@ -284,9 +284,10 @@ TEST(WhereClause, JoinPathsBuildsAPathFromNames) {
 
 TEST(WhereClause, JoinPathsRefusesAnEmptyList) {
   TokenStream out;
-  EXPECT_EQ(
-      testing::abort_message_of([&] { join_paths(nullptr, 0, false, out); }),
-      "assertion failed: !name_segments.is_empty()");
+  EXPECT_EQ(testing::abort_message_of([&] {
+              join_paths({nullptr, 0}, false, out);
+            }),
+            "assertion failed: !name_segments.is_empty()");
   EXPECT_TRUE(out.empty());
 }
 

@@ -25,6 +25,7 @@
 #include "expansion.h"
 #include "line_column.h"
 #include "pretty_print.h"
+#include "syntax/base.h"
 #include "tree/error.h"
 #include "tree/lexer.h"
 #include "tree/utf8.h"
@@ -188,9 +189,10 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return glossmark::tool::run(argc, argv);
-  } catch (const glossmark::tree::Abort& abort) {
-    std::cerr << "glossmark-expand: internal error: " << abort.message()
-              << "\n";
+  } catch (const glossmark::syntax::DeriveAbort& abort) {
+    glossmark::syntax::Str message = abort.message.view();
+    std::cerr << "glossmark-expand: internal error: "
+              << std::string_view(message.data, message.size) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "glossmark-expand: internal error: " << e.what() << "\n";
   }

@@ -11,7 +11,7 @@
 
 // The C library's allocation and byte functions. GCC and Clang know them by
 // their builtin names, which compile to the same calls without <stdlib.h>
-// and <string.h> (CONTRIBUTING.md, "Keeping the build cheap").
+// and <string.h>.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_MALLOC __builtin_malloc
 #define GLOSSMARK_REALLOC __builtin_realloc
@@ -35,8 +35,7 @@
 // Marks the small accessors and appends that the engine calls in its inner
 // loops. Even without optimisation, forced inlining removes the call from
 // each use, and the compiler emits no body of such a function, which costs
-// more to compile than a one-line body inlined where it is used
-// (CONTRIBUTING.md, "Keeping the build cheap").
+// more to compile than a one-line body inlined where it is used.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -104,6 +103,14 @@ struct Str {
   static constexpr uint32_t kNotFound = UINT32_MAX;
 };
 
+// Strs that someone else owns, such as a constant array. Made with
+// GLOSSMARK_STR_LIST, which takes the length from the array itself (an
+// aggregate costs less to compile than a template constructor).
+struct StrList {
+  const Str* items;
+  uint32_t size;
+};
+
 // Raised when memory runs out; the C entry turns it into the derive's abort.
 struct OutOfMemory {};
 
@@ -119,7 +126,7 @@ inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
 
 // Grows the storage of an array of byte-copyable elements to hold at least
 // `wanted` of them. One function for every such element type, instead of a
-// copy per type (CONTRIBUTING.md, "Keeping the build cheap").
+// copy per type.
 inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
                         size_t element_size) {
   uint32_t grown = grown_capacity(cap, wanted);
@@ -312,5 +319,9 @@ struct Maybe {
   do {                                                   \
     if (!(cond)) ::glossmark::syntax::abort_derive(why); \
   } while (false)
+
+// The StrList of a whole array of Str.
+#define GLOSSMARK_STR_LIST(array) \
+  (::glossmark::syntax::StrList{array, sizeof(array) / sizeof((array)[0])})
 
 #endif  // GLOSSMARK_SYNTAX_BASE_H_

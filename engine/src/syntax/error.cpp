@@ -31,7 +31,7 @@ Error Error::over(const TokenBuffer& input, uint32_t begin, uint32_t end,
   return error;
 }
 
-void append_compile_error(const Error& error, TokenStream& out) {
+void emit_compile_error(const Error& error, TokenStream& out) {
   // The user's tokens give the location; their name resolution would be
   // that of the user's edition, where `::core` is not the core crate in
   // 2015. Both ends resolve alike, so that rustc can join them into one
@@ -40,12 +40,12 @@ void append_compile_error(const Error& error, TokenStream& out) {
   SpanId end = resolved_at_call_site(error.end);
   // Every token of the path at the start, both colons of each `::` too.
   static constexpr Str kPath[] = {"core", "compile_error"};
-  join_paths(kPath, 2, false, out, path, path);
-  out.push_punct('!', Spacing::kAlone, path);
+  join_paths(GLOSSMARK_STR_LIST(kPath), false, out, path, path);
+  out.emit_punct('!', Spacing::kAlone, path);
   uint32_t group = out.open_group(Delimiter::kBrace, end);
   Text literal;
   append_string_literal(error.text().view(), literal);
-  out.push_literal(literal.view(), end);
+  out.emit_literal(literal.view(), end);
   out.close_group(group);
 }
 

@@ -34,7 +34,7 @@ struct Error {
 // start span, the brace group and its literal at the end span, so that rustc
 // underlines the whole range. The path resolves as at the call site, where
 // `::core` names the core crate in every edition.
-void append_compile_error(const Error& error, TokenStream& out);
+void emit_compile_error(const Error& error, TokenStream& out);
 
 template <class T>
 class [[nodiscard]] Result {
@@ -54,8 +54,23 @@ class [[nodiscard]] Result {
   bool ok_;
 };
 
-// The result of a step that produces nothing but may fail.
-using Status = Result<bool>;
+// The result of a step that produces nothing but may fail: success, or
+// one Error.
+class [[nodiscard]] Status {
+ public:
+  static Status success() { return Status(); }
+  Status(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT: implicit
+
+  GLOSSMARK_INLINE bool ok() const { return ok_; }
+  GLOSSMARK_INLINE Error& error() { return error_; }
+  GLOSSMARK_INLINE const Error& error() const { return error_; }
+
+ private:
+  Status() = default;
+
+  Error error_;
+  bool ok_ = true;
+};
 
 }  // namespace glossmark::syntax
 

@@ -139,14 +139,22 @@ bool cooked_string_value(Str body, Text& out) {
   return true;
 }
 
-// The text between the delimiters of `r#"..."#`, and whether anything (a
-// suffix) follows the closing delimiter; false when not of that shape.
-bool split_raw_string(Str written, Str& body, bool& has_suffix) {
-  if (written.size < 3 || written[0] != 'r') return false;
+// A string literal taken apart: the text between its delimiters, and
+// whether anything (a suffix) follows the closing one.
+struct StringBody {
+  bool found = false;  // false when the literal is not of the shape
+  Str body;
+  bool has_suffix = false;
+};
+
+// The parts of `r#"..."#`.
+StringBody split_raw_string(Str written) {
+  StringBody split;
+  if (written.size < 3 || written[0] != 'r') return split;
   uint32_t hashes = 0;
   while (1 + hashes < written.size && written[1 + hashes] == '#') ++hashes;
   uint32_t open = 1 + hashes;
-  if (open >= written.size || written[open] != '"') return false;
+  if (open >= written.size || written[open] != '"') return split;
   for (uint32_t close = open + 1; close < written.size; ++close) {
     if (written[close] != '"') continue;
     uint32_t run = 0;
@@ -155,24 +163,27 @@ bool split_raw_string(Str written, Str& body, bool& has_suffix) {
       ++run;
     }
     if (run != hashes) continue;
-    body = written.substr(open + 1, close - open - 1);
-    has_suffix = close + 1 + hashes != written.size;
-    return true;
+    split.found = true;
+    split.body = written.substr(open + 1, close - open - 1);
+    split.has_suffix = close + 1 + hashes != written.size;
+    return split;
   }
-  return false;
+  return split;
 }
 
-// The text between the quotes of `"..."`; false when the literal does not
-// end at its closing quote.
-bool split_cooked_string(Str written, Str& body) {
-  if (written.size < 2 || written[0] != '"') return false;
+// The parts of `"..."`, which is not found when the literal does not end at
+// its closing quote.
+StringBody split_cooked_string(Str written) {
+  StringBody split;
+  if (written.size < 2 || written[0] != '"') return split;
   uint32_t i = 1;
   while (i < written.size && written[i] != '"') {
     i += written[i] == '\\' ? 2 : 1;
   }
-  if (i + 1 != written.size) return false;
-  body = written.substr(1, i - 1);
-  return true;
+  if (i + 1 != written.size) return split;
+  split.found = true;
+  split.body = written.substr(1, i - 1);
+  return split;
 }
 
 void append_escaped_code_point(Text& out, uint32_t cp) {
@@ -200,25 +211,21 @@ bool is_escaped_code_point(uint32_t cp) {
 }  // namespace
 
 bool string_literal_value(Str written, Text& out) {
-  Str body;
   if (!written.empty() && written[0] == 'r') {
-    bool has_suffix = false;
-    if (!split_raw_string(written, body, has_suffix) || has_suffix) {
-      return false;
-    }
+    StringBody raw = split_raw_string(written);
+    if (!raw.found || raw.has_suffix) return false;
     uint32_t i = 0;
-    while (i < body.size) {
-      if (!read_plain(body, i, out)) return false;
+    while (i < raw.body.size) {
+      if (!read_plain(raw.body, i, out)) return false;
     }
     return true;
   }
-  return split_cooked_string(written, body) && cooked_string_value(body, out);
+  StringBody cooked = split_cooked_string(written);
+  return cooked.found && cooked_string_value(cooked.body, out);
 }
 
 bool is_raw_string_literal(Str written) {
-  Str body;
-  bool has_suffix = false;
-  return split_raw_string(written, body, has_suffix);
+  return split_raw_string(written).found;
 }
 
 namespace {

@@ -49,7 +49,7 @@ Status Parser::definition(Cursor& c) {
   if (!c.at_end()) {
     return Error::at(c.span(), "unexpected token after the definition");
   }
-  return true;
+  return Status::success();
 }
 
 Result<Slice> Parser::outer_attributes(Cursor& c) {
@@ -110,7 +110,7 @@ Status Parser::attribute(Cursor& c) {
     return expected(inner, "`(`, `[`, `{`, `=` or `]`");
   }
   out_.attributes.push_back(attr);
-  return true;
+  return Status::success();
 }
 
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`; anything
@@ -188,16 +188,16 @@ Status Parser::struct_body(Cursor& c) {
     GLOSSMARK_TRY_STATUS(optional_where_clause(c));
     if (!c.at_punct(';')) return expected(c, "`;`");
     c.bump();
-    return true;
+    return Status::success();
   }
   GLOSSMARK_TRY_STATUS(optional_where_clause(c));
   if (c.at_punct(';')) {
     c.bump();
-    return true;
+    return Status::success();
   }
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`, `(` or `;`");
   GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));
-  return true;
+  return Status::success();
 }
 
 // After the generics of an enum or union: `where ..` and a brace group.
@@ -206,7 +206,7 @@ Status Parser::braced_body(Cursor& c, bool is_enum) {
   if (!c.at_group(Delimiter::kBrace)) return expected(c, "`{`");
   if (!is_enum) {
     GLOSSMARK_TRY(out_.fields, fields(c, Fields::Kind::kNamed));
-    return true;
+    return Status::success();
   }
   return variants(c);
 }
@@ -240,7 +240,7 @@ Status Parser::variants(Cursor& outer) {
     }
   }
   out_.variants.end = out_.variant_list.size();
-  return true;
+  return Status::success();
 }
 
 namespace {
@@ -302,7 +302,7 @@ bool has_invisible_group(const TokenBuffer& in) {
 
 Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
   // Most definitions hold no invisible group at all.
-  if (!has_invisible_group(in)) return true;
+  if (!has_invisible_group(in)) return Status::success();
   RangeCheck check(in);
   check.visit(d.generics.where_clause.tokens);
   for (const Attribute& attr : d.attributes) {
@@ -319,7 +319,7 @@ Status check_whole_ranges(const TokenBuffer& in, const DeriveInput& d) {
     check.visit(predicate.tokens);
   }
   for (const Variant& variant : d.variant_list) check.visit(variant.tokens);
-  if (check.cut() == kNoToken) return true;
+  if (check.cut() == kNoToken) return Status::success();
   return Error::at(in.span(check.cut()),
                    "unexpected invisible group: it holds only part of an "
                    "item of the definition");

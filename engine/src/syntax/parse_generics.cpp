@@ -165,7 +165,7 @@ Status Parser::generics(Cursor& c) {
     c.bump();
   }
   generics.params.end = out_.param_list.size();
-  return true;
+  return Status::success();
 }
 
 Status Parser::generic_param(Cursor& c) {
@@ -182,7 +182,7 @@ Status Parser::generic_param(Cursor& c) {
     param.name.end = c.boundary();
     if (c.at_single_colon()) {
       c.bump();
-      bounds(c, kStopComma | kStopGt, nullptr);
+      bounds(c, kStopComma | kStopGt);
     }
   } else if (c.at_word("const")) {
     param.kind = GenericParam::Kind::kConst;
@@ -202,7 +202,7 @@ Status Parser::generic_param(Cursor& c) {
     param.name = Range{param.ident, param.ident + 1};
     if (c.at_single_colon()) {
       c.bump();
-      param.bounds = bounds(c, kStopComma | kStopGt | kStopEq, nullptr);
+      param.bounds = bounds(c, kStopComma | kStopGt | kStopEq).bounds;
     }
   }
   param.impl_form = Range{param.tokens.begin, c.boundary()};
@@ -213,17 +213,16 @@ Status Parser::generic_param(Cursor& c) {
   }
   param.tokens.end = c.boundary();
   out_.param_list.push_back(param);
-  return true;
+  return Status::success();
 }
 
-// Bounds separated by `+` up to one of `stops`; `trailing_plus` receives a
-// `+` that ends the list.
-Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
-  Slice list{out_.bounds.size(), out_.bounds.size()};
-  uint32_t last_plus = kNoToken;
+// Bounds separated by `+` up to one of `stops`.
+BoundList Parser::bounds(Cursor& c, unsigned stops) {
+  BoundList list;
+  list.bounds = Slice{out_.bounds.size(), out_.bounds.size()};
   while (!c.at_end() && !at_stop(c, stops, kNoToken)) {
     if (c.at_punct('+')) {
-      last_plus = c.peek();
+      list.trailing_plus = c.peek();
       c.bump();
       continue;
     }
@@ -234,17 +233,16 @@ Slice Parser::bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus) {
     skip_run(c, stops | kStopPlus, RunKind::kType);
     bound.tokens.end = c.boundary();
     out_.bounds.push_back(bound);
-    last_plus = kNoToken;
+    list.trailing_plus = kNoToken;
   }
-  if (trailing_plus != nullptr) *trailing_plus = last_plus;
-  list.end = out_.bounds.size();
+  list.bounds.end = out_.bounds.size();
   return list;
 }
 
 Status Parser::optional_where_clause(Cursor& c) {
   WhereClause& clause = out_.generics.where_clause;
   clause.predicates = Slice{out_.predicates.size(), out_.predicates.size()};
-  if (!c.at_word("where")) return true;
+  if (!c.at_word("where")) return Status::success();
   clause.where_token = c.peek();
   c.bump();
   clause.tokens.begin = c.boundary();
@@ -260,7 +258,7 @@ Status Parser::optional_where_clause(Cursor& c) {
   }
   clause.tokens.end = c.boundary();
   clause.predicates.end = out_.predicates.size();
-  return true;
+  return Status::success();
 }
 
 Status Parser::where_predicate(Cursor& c) {
@@ -277,7 +275,7 @@ Status Parser::where_predicate(Cursor& c) {
     skip_run(c, kStopComma | kStopBody, RunKind::kType);
     predicate.tokens.end = c.boundary();
     out_.predicates.push_back(predicate);
-    return true;
+    return Status::success();
   }
   predicate.is_type = true;
   Range bounded{c.boundary(), 0};
@@ -290,11 +288,12 @@ Status Parser::where_predicate(Cursor& c) {
   predicate.colon = c.peek();
   predicate.bounded_ident = bare_ident(bounded);
   c.bump();
-  predicate.bounds =
-      bounds(c, kStopComma | kStopBody, &predicate.trailing_plus);
+  BoundList bounds_list = bounds(c, kStopComma | kStopBody);
+  predicate.bounds = bounds_list.bounds;
+  predicate.trailing_plus = bounds_list.trailing_plus;
   predicate.tokens.end = c.boundary();
   out_.predicates.push_back(predicate);
-  return true;
+  return Status::success();
 }
 
 }  // namespace glossmark::syntax

@@ -24,6 +24,13 @@ enum Stop : unsigned {
 // comparison elsewhere.
 enum class RunKind : uint8_t { kType, kExpression };
 
+// Bounds separated by `+`, and a `+` that ends them (kNoToken when none
+// does).
+struct BoundList {
+  Slice bounds;
+  uint32_t trailing_plus = kNoToken;
+};
+
 // "expected <what>" at the cursor, or "unexpected end of input, expected
 // <what>" at its end.
 Error expected(const Cursor& c, Str what);
@@ -45,7 +52,7 @@ class Parser {
   Result<uint32_t> name(Cursor& c);
   Status generics(Cursor& c);
   Status generic_param(Cursor& c);
-  Slice bounds(Cursor& c, unsigned stops, uint32_t* trailing_plus);
+  BoundList bounds(Cursor& c, unsigned stops);
   Status optional_where_clause(Cursor& c);
   Status where_predicate(Cursor& c);
   Result<Fields> fields(Cursor& outer, Fields::Kind kind);

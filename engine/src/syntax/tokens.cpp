@@ -118,7 +118,7 @@ TokenBuffer TokenStream::view() const {
   return buffer;
 }
 
-void TokenStream::push_record(TokenKind kind, uint8_t detail, Str text,
+void TokenStream::emit_record(TokenKind kind, uint8_t detail, Str text,
                               SpanId span) {
   glossmark_token record{};
   record.kind = static_cast<uint8_t>(kind);
@@ -130,40 +130,41 @@ void TokenStream::push_record(TokenKind kind, uint8_t detail, Str text,
   records_.push_back(record);
 }
 
-void TokenStream::push_ident(Str text, SpanId span) {
-  push_record(TokenKind::kIdent, GLOSSMARK_DETAIL_PLAIN, text, span);
+void TokenStream::emit_ident(Str text, SpanId span) {
+  emit_record(TokenKind::kIdent, GLOSSMARK_DETAIL_PLAIN, text, span);
 }
 
-void TokenStream::push_raw_ident(Str text, SpanId span) {
-  push_record(TokenKind::kIdent, GLOSSMARK_DETAIL_RAW, text, span);
+void TokenStream::emit_raw_ident(Str text, SpanId span) {
+  emit_record(TokenKind::kIdent, GLOSSMARK_DETAIL_RAW, text, span);
 }
 
-void TokenStream::push_punct(char ch, Spacing spacing, SpanId span) {
-  push_record(TokenKind::kPunct, static_cast<uint8_t>(spacing), Str(&ch, 1),
+void TokenStream::emit_punct(char ch, Spacing spacing, SpanId span) {
+  emit_record(TokenKind::kPunct, static_cast<uint8_t>(spacing), Str(&ch, 1),
               span);
 }
 
-void TokenStream::push_path_sep(SpanId first, SpanId second) {
-  push_punct(':', Spacing::kJoint, first);
-  push_punct(':', Spacing::kAlone, second);
+void TokenStream::emit_path_sep(SpanId first, SpanId second) {
+  emit_punct(':', Spacing::kJoint, first);
+  emit_punct(':', Spacing::kAlone, second);
 }
 
-void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
-                TokenStream& out, SpanId span, SpanId second_colon) {
-  GLOSSMARK_CHECK(count != 0, "assertion failed: !name_segments.is_empty()");
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i > 0 || !no_leading_colon) out.push_path_sep(span, second_colon);
-    out.push_ident(names[i], span);
+void join_paths(StrList names, bool no_leading_colon, TokenStream& out,
+                SpanId span, SpanId second_colon) {
+  GLOSSMARK_CHECK(names.size != 0,
+                  "assertion failed: !name_segments.is_empty()");
+  for (uint32_t i = 0; i < names.size; ++i) {
+    if (i > 0 || !no_leading_colon) out.emit_path_sep(span, second_colon);
+    out.emit_ident(names.items[i], span);
   }
 }
 
-void TokenStream::push_literal(Str written, SpanId span) {
-  push_record(TokenKind::kLiteral, 0, written, span);
+void TokenStream::emit_literal(Str written, SpanId span) {
+  emit_record(TokenKind::kLiteral, 0, written, span);
 }
 
 uint32_t TokenStream::open_group(Delimiter delimiter, SpanId span) {
   uint32_t index = records_.size();
-  push_record(TokenKind::kGroup, static_cast<uint8_t>(delimiter), Str(), span);
+  emit_record(TokenKind::kGroup, static_cast<uint8_t>(delimiter), Str(), span);
   return index;
 }
 
@@ -192,7 +193,7 @@ void TokenStream::copy(const TokenBuffer& input, uint32_t begin, uint32_t end) {
   }
 }
 
-void TokenStream::append(const TokenStream& tail) {
+void TokenStream::emit_stream(const TokenStream& tail) {
   copy(tail.view(), 0, tail.size());
 }
 

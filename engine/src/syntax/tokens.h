@@ -199,13 +199,13 @@ class TokenStream {
   // A view of these tokens, valid while the stream is not changed.
   TokenBuffer view() const;
 
-  void push_ident(Str text, SpanId span = kCallSite);
-  void push_raw_ident(Str text, SpanId span = kCallSite);
-  void push_punct(char ch, Spacing spacing = Spacing::kAlone,
+  void emit_ident(Str text, SpanId span = kCallSite);
+  void emit_raw_ident(Str text, SpanId span = kCallSite);
+  void emit_punct(char ch, Spacing spacing = Spacing::kAlone,
                   SpanId span = kCallSite);
   // `::` as a joint and a lone colon, each at its own span.
-  void push_path_sep(SpanId first = kCallSite, SpanId second = kCallSite);
-  void push_literal(Str written, SpanId span = kCallSite);
+  void emit_path_sep(SpanId first = kCallSite, SpanId second = kCallSite);
+  void emit_literal(Str written, SpanId span = kCallSite);
   // Opens a group; tokens pushed until close_group(index) are its contents.
   uint32_t open_group(Delimiter delimiter, SpanId span = kCallSite);
   void close_group(uint32_t index);
@@ -215,7 +215,7 @@ class TokenStream {
   void copy_token(const TokenBuffer& input, uint32_t i) {
     copy(input, i, input.after(i));
   }
-  void append(const TokenStream& tail);
+  void emit_stream(const TokenStream& tail);
   // Drops every token from record `size` on (and their text), as a mark
   // taken with size() and text_size() before they were pushed.
   GLOSSMARK_INLINE uint32_t text_size() const { return text_.size(); }
@@ -225,7 +225,7 @@ class TokenStream {
   }
 
  private:
-  void push_record(TokenKind kind, uint8_t detail, Str text, SpanId span);
+  void emit_record(TokenKind kind, uint8_t detail, Str text, SpanId span);
 
   Vec<glossmark_token> records_;
   Text text_;
@@ -235,11 +235,9 @@ class TokenStream {
 // `no_leading_colon`. The names and the first colon of each `::` carry
 // `span`, the second colon `second_colon`: by default the call site and the
 // mixed site, as in the where clause's Display bound. Aborts the derive on
-// an empty list. `join_paths`, its flag and its abort text ("assertion
-// failed: !name_segments.is_empty()") are the system's fixed names and text.
-void join_paths(const Str* names, uint32_t count, bool no_leading_colon,
-                TokenStream& out, SpanId span = kCallSite,
-                SpanId second_colon = kMixedSite);
+// an empty list with "assertion failed: !name_segments.is_empty()".
+void join_paths(StrList names, bool no_leading_colon, TokenStream& out,
+                SpanId span = kCallSite, SpanId second_colon = kMixedSite);
 
 }  // namespace glossmark::syntax
 

@@ -1,12 +1,7 @@
-// The two failure channels of an expansion.
-//
-// A user mistake in the definition is a value: `Error` holds one message and
-// the span range it underlines, and `Result<T>` carries either a T or one
-// Error. The first error ends the expansion; nobody wraps or recovers it.
-//
-// An abort ends the whole call at once with a fixed message, which the
-// compiler reports as the derive's failure. It is the `Abort` exception, and
-// only the C entry catches it.
+// The errors of the tools' lexer and wire decoder: `Error` holds a message
+// and the span range it concerns, and `Result<T>` carries either a T or one
+// Error. A broken contract in the tools (records no bridge would send)
+// aborts as the engine does, with GLOSSMARK_CHECK (syntax/base.h).
 #ifndef GLOSSMARK_TREE_ERROR_H_
 #define GLOSSMARK_TREE_ERROR_H_
 
@@ -26,14 +21,7 @@ struct Error {
   SpanId end = kCallSite;
 
   static Error at(SpanId span, std::string message);
-  // From the first token of `tokens` to the last; call site when empty.
-  static Error over(const TokenStream& tokens, std::string message);
 };
-
-// `::core::compile_error! { "message" }`: the path and `!` at the start span,
-// the brace group and its literal at the end span, so that rustc underlines
-// the whole range.
-TokenStream to_compile_error(const Error& error);
 
 template <class T>
 class [[nodiscard]] Result {
@@ -51,35 +39,6 @@ class [[nodiscard]] Result {
   std::variant<T, Error> state_;
 };
 
-// The abort channel. Thrown by `abort_with` and GLOSSMARK_TREE_CHECK only.
-class Abort {
- public:
-  explicit Abort(std::string message) : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
-};
-
-[[noreturn]] void abort_with(std::string message);
-
 }  // namespace glossmark::tree
-
-// Checks an internal contract that no input can break; raises the abort
-// channel with `why` if it fails, never a crash.
-#define GLOSSMARK_TREE_CHECK(cond, why)              \
-  do {                                               \
-    if (!(cond)) ::glossmark::tree::abort_with(why); \
-  } while (false)
-
-// Evaluates a Result expression; on error returns the error from the
-// enclosing function, otherwise binds the value to `var`.
-#define GLOSSMARK_TREE_TRY_CONCAT_INNER(a, b) a##b
-#define GLOSSMARK_TREE_TRY_CONCAT(a, b) GLOSSMARK_TREE_TRY_CONCAT_INNER(a, b)
-#define GLOSSMARK_TREE_TRY(var, expr)                                \
-  auto GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__) = (expr);    \
-  if (!GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__).ok())        \
-    return GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__).error(); \
-  var = std::move(GLOSSMARK_TREE_TRY_CONCAT(try_result_, __LINE__)).value()
 
 #endif  // GLOSSMARK_TREE_ERROR_H_

@@ -717,7 +717,9 @@ std::optional<std::size_t> SourceOffsets::of(SpanId span) const {
 }
 
 Result<TokenTree> lex_literal(std::string_view source, SpanId span) {
-  GLOSSMARK_TREE_TRY(TokenStream tokens, lex(source, span));
+  Result<TokenStream> lexed = lex(source, span);
+  if (!lexed.ok()) return lexed.error();
+  TokenStream& tokens = lexed.value();
   if (tokens.size() != 1 || !tokens[0].is_literal()) {
     return Error::at(
         span, "expected a single literal, found `" + std::string(source) + "`");

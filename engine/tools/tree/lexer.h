@@ -12,8 +12,8 @@
 // need more than 255 `#`). Proc macros get an escaped string from rustc in
 // every case, which the engine reads the same.
 //
-// Used by the system to make literals from source text, and by tests and
-// tools to read whole definitions.
+// Only tests, tools and fuzzers use it: to read whole definitions, and
+// single literals (lex_literal) from source text.
 #ifndef GLOSSMARK_TREE_LEXER_H_
 #define GLOSSMARK_TREE_LEXER_H_
 

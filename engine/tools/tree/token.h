@@ -1,5 +1,7 @@
-// Tokens and token streams, the engine's model of what rustc's proc_macro
-// hands over and takes back.
+// Token trees: the tools' and tests' model of what rustc's proc_macro hands
+// over and takes back, owning their text and children. The engine itself
+// works on the flat records of glossmark/engine.h; the tools convert
+// between the two (tree/wire.h).
 #ifndef GLOSSMARK_TREE_TOKEN_H_
 #define GLOSSMARK_TREE_TOKEN_H_
 
@@ -17,16 +19,19 @@ namespace glossmark::tree {
 // table; input token k (0-based, in pre-order, groups included) carries
 // kFirstInputSpan + k. The engine never holds a compiler span.
 using SpanId = std::uint32_t;
-inline constexpr SpanId kCallSite = 0;   // where the derive was invoked
-inline constexpr SpanId kMixedSite = 1;  // macro_rules-like hygiene for locals
-inline constexpr SpanId kFirstInputSpan = 2;
+// Where the derive was invoked.
+inline constexpr SpanId kCallSite = GLOSSMARK_SPAN_CALL_SITE;
+// macro_rules-like hygiene for locals.
+inline constexpr SpanId kMixedSite = GLOSSMARK_SPAN_MIXED_SITE;
+inline constexpr SpanId kFirstInputSpan = GLOSSMARK_SPAN_FIRST_INPUT;
 
 // Set on a span number to keep that span's location but resolve names as at
 // the call site. The derive's own bindings (field bindings, shorthand
 // arguments) carry it, so that a binding and its use meet whatever macro
 // context the definition's tokens came from, while errors still point at the
 // user's source.
-inline constexpr SpanId kResolvedAtCallSite = SpanId{1} << 31;
+inline constexpr SpanId kResolvedAtCallSite =
+    GLOSSMARK_SPAN_RESOLVED_AT_CALL_SITE;
 constexpr SpanId resolved_at_call_site(SpanId span) {
   return span | kResolvedAtCallSite;
 }

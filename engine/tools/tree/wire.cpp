@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "syntax/base.h"
+
 namespace glossmark::tree {
 namespace {
-
-constexpr const char* kMalformed = "glossmark: malformed token stream: ";
 
 // One group being rebuilt: its record, its contents so far, and the index
 // one past its last content record.
@@ -19,14 +19,14 @@ std::string text_of(const glossmark_token& record, const char* text,
                     std::size_t text_len) {
   std::size_t offset = record.text_offset;
   std::size_t len = record.text_len;
-  GLOSSMARK_TREE_CHECK(offset <= text_len && len <= text_len - offset,
-                       std::string(kMalformed) + "text out of range");
+  GLOSSMARK_CHECK(offset <= text_len && len <= text_len - offset,
+                  "glossmark: malformed token stream: text out of range");
   return std::string(text + offset, len);
 }
 
 Delimiter delimiter_of(std::uint8_t detail) {
-  GLOSSMARK_TREE_CHECK(detail <= GLOSSMARK_DELIMITER_NONE,
-                       std::string(kMalformed) + "unknown delimiter");
+  GLOSSMARK_CHECK(detail <= GLOSSMARK_DELIMITER_NONE,
+                  "glossmark: malformed token stream: unknown delimiter");
   return static_cast<Delimiter>(detail);
 }
 
@@ -35,25 +35,27 @@ TokenTree leaf_of(const glossmark_token& record, const char* text,
   std::string token_text = text_of(record, text, text_len);
   switch (record.kind) {
     case GLOSSMARK_TOKEN_IDENT:
-      GLOSSMARK_TREE_CHECK(!token_text.empty(),
-                           std::string(kMalformed) + "empty identifier");
+      GLOSSMARK_CHECK(!token_text.empty(),
+                      "glossmark: malformed token stream: empty identifier");
       return record.detail == GLOSSMARK_DETAIL_RAW
                  ? TokenTree::raw_ident(token_text, record.span)
                  : TokenTree::ident(token_text, record.span);
     case GLOSSMARK_TOKEN_PUNCT:
-      GLOSSMARK_TREE_CHECK(token_text.size() == 1,
-                           std::string(kMalformed) + "punctuation of one char");
+      GLOSSMARK_CHECK(
+          token_text.size() == 1,
+          "glossmark: malformed token stream: punctuation of one char");
       return TokenTree::punct(token_text[0],
                               record.detail == GLOSSMARK_SPACING_JOINT
                                   ? Spacing::kJoint
                                   : Spacing::kAlone,
                               record.span);
     case GLOSSMARK_TOKEN_LITERAL:
-      GLOSSMARK_TREE_CHECK(!token_text.empty(),
-                           std::string(kMalformed) + "empty literal");
+      GLOSSMARK_CHECK(!token_text.empty(),
+                      "glossmark: malformed token stream: empty literal");
       return TokenTree::literal(token_text, record.span);
     default:
-      abort_with(std::string(kMalformed) + "unknown token kind");
+      syntax::abort_derive(
+          "glossmark: malformed token stream: unknown token kind");
   }
 }
 
@@ -104,10 +106,10 @@ void encode_into(const TokenStream& stream, WireStream& wire) {
 Result<TokenStream> decode(const glossmark_token* tokens,
                            std::size_t token_count, const char* text,
                            std::size_t text_len) {
-  GLOSSMARK_TREE_CHECK(token_count == 0 || tokens != nullptr,
-                       std::string(kMalformed) + "no records");
-  GLOSSMARK_TREE_CHECK(text_len == 0 || text != nullptr,
-                       std::string(kMalformed) + "no text");
+  GLOSSMARK_CHECK(token_count == 0 || tokens != nullptr,
+                  "glossmark: malformed token stream: no records");
+  GLOSSMARK_CHECK(text_len == 0 || text != nullptr,
+                  "glossmark: malformed token stream: no text");
   std::vector<Frame> stack;
   stack.push_back(Frame{TokenTree{}, TokenStream{}, token_count});
   std::size_t i = 0;
@@ -126,9 +128,9 @@ Result<TokenStream> decode(const glossmark_token* tokens,
       continue;
     }
     std::size_t end = i + record.group_len;
-    GLOSSMARK_TREE_CHECK(
+    GLOSSMARK_CHECK(
         record.group_len <= token_count - i && end <= stack.back().end,
-        std::string(kMalformed) + "group overruns its parent");
+        "glossmark: malformed token stream: group overruns its parent");
     if (stack.size() > kMaxGroupDepth) {
       return Error::at(record.span, "delimiters nested too deeply");
     }
