@@ -276,7 +276,12 @@ Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
     GLOSSMARK_TRY(prefix, display(enum_attrs));
     if (!prefix) syntax::abort_derive(kMissingEnumDocAbort);
   }
-  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
+  // The marker on a variant allows several doc attributes on that variant.
+  AttrsHelper variant_settings = *this;
+  variant_settings.ignore_extra_doc_attributes |=
+      first_matching(variant_attrs, "ignore_extra_doc_attributes") != nullptr;
+  GLOSSMARK_TRY(Maybe<Display> variant,
+                variant_settings.display(variant_attrs));
   if (!variant) return Maybe<VariantDisplay>();
   VariantDisplay record;
   record.prefix = syntax::moved(prefix);

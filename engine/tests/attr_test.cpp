@@ -322,6 +322,14 @@ TEST(Attrs, VariantMessageFollowsEnumPrefixWhenMarked) {
        R"(write ! (formatter , "a") ? ; )"
        R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))",
        nullptr},
+      // The marker on a variant is for that variant's doc attributes only.
+      {"enum E {\n  /// v\n  ///\n  /// more\n  "
+       "#[ignore_extra_doc_attributes]\n"
+       "  A,\n}",
+       R"(write ! (formatter , "v"))", nullptr},
+      {"/// a\n/// b\n#[prefix_enum_doc_attributes]\n"
+       "enum E {\n  /// v\n  /// w\n  #[ignore_extra_doc_attributes]\n  A,\n}",
+       nullptr, kMultiLineAbort},
       {"/// E\n#[prefix_enum_doc_attributes]\nenum E { A }", nullptr, nullptr},
       {"#[prefix_enum_doc_attributes]\nenum E {\n  /// v\n  A,\n}", nullptr,
        kMissingEnumDoc},
