@@ -227,7 +227,10 @@ fn a_variants_marker_governs_that_variant() {
 
     check(&[
         (&Parse::Digit, "Parse error: bad digit"),
-        (&Parse::Overflow(5_000_000_000), "Parse error: number too large: 5000000000"),
+        (
+            &Parse::Overflow(5_000_000_000),
+            "Parse error: number too large: 5000000000",
+        ),
         (&Parse::Empty, "Parse error: empty input"),
     ]);
 }
