@@ -185,10 +185,16 @@ uint32_t ident_length(const char* s, uint32_t n, uint32_t i) {
 void emit_positional_fields(uint32_t count, syntax::SpanId comma_span,
                             syntax::SpanId binding_span, TokenStream& out) {
   for (uint32_t index = 0; count != kAnyPosition && index < count; ++index) {
-    Text name("_");
-    name.append_decimal(index);
+    char name[12];
+    uint32_t at = 12;
+    uint32_t rest = index;
+    do {
+      name[--at] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    name[--at] = '_';
     out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
-    out.emit_ident(name.view(), binding_span);
+    out.emit_ident(Str(name + at, 12 - at), binding_span);
   }
 }
 
