@@ -52,21 +52,20 @@ uint32_t alignment_length(Str options) {
 // the placeholders' anonymous arguments no longer stand at the fields'
 // positions.
 struct CountArguments {
+  // `, name = name` for each field passed, in the order they were added.
   syntax::TokenStream named;
-  // The fields that `named` passes, each by its index's digits (views of
-  // the message), in the order they were added.
-  syntax::Vec<Str> passed;
   syntax::SpanId comma_span = syntax::kCallSite;
   syntax::SpanId binding_span = syntax::kCallSite;
 };
 
-// Passes the field at `index` (its digits, without leading zeros) as the
-// named argument `name = name`, once however many counts name it.
-void pass_count(CountArguments& counts, Str index, Str name) {
-  for (Str passed : counts.passed) {
-    if (passed == index) return;
+// Passes the field `name` as the named argument `name = name`, once however
+// many counts name it.
+void pass_count(CountArguments& counts, Str name) {
+  // Each argument is four tokens, the second its name.
+  const syntax::TokenBuffer passed = counts.named.view();
+  for (uint32_t token = 1; token < passed.size; token += 4) {
+    if (passed.text_of(token) == name) return;
   }
-  counts.passed.push_back(index);
   counts.named.emit_punct(',', syntax::Spacing::kAlone, counts.comma_span);
   counts.named.emit_ident(name, counts.binding_span);
   counts.named.emit_punct('=', syntax::Spacing::kAlone, counts.comma_span);
@@ -84,6 +83,11 @@ void pass_count(CountArguments& counts, Str index, Str name) {
 uint32_t ident_length(const char* s, uint32_t n, uint32_t i) {
   Str rest(s + i, n - i);
   return starts_ident(rest) ? take_ident(rest).size : 0;
+}
+
+// Appends the bytes of `s` from `copied` up to `end` to `out`.
+void copy_up_to(const char* s, uint32_t end, uint32_t copied, Text& out) {
+  out.append(Str(s + copied, end - copied));
 }
 
 // A count of positional fields that stands for any number of them: that of
@@ -222,7 +226,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
     well_formed &= !(length == 1 && s[i] == '_');
     abandoned |= length == 0 || i + length == n;
     if (!abandoned) {
-      out.append(Str(s + copied, i - copied));
+      copy_up_to(s, i, copied, out);
       copied = i + length;
       if (digits) {
         digits_name.resize_down(0);
@@ -230,7 +234,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
         digits_name.append(name);
         name = digits_name.view();
       } else if (!raw && syntax::keyword_sets(name) == 0) {
-        pass_count(names, name, name);
+        pass_count(names, name);
       }
       const Str rest(s + copied, n - copied);
       if (!raw && formats_with_display(rest)) {
@@ -284,12 +288,11 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
         if (length == 0) {
           well_formed &= positional == kAnyPosition || index < positional;
           if (!abandoned) {
-            out.append(Str(s + copied, start - copied));
+            copy_up_to(s, start, copied, out);
             const uint32_t at = out.size();
             out.push('_');
             out.append(Str(s + start + zeros, i - start - zeros));
-            pass_count(counts, Str(s + start + zeros, i - start - zeros),
-                       Str(out.view().data + at, out.size() - at));
+            pass_count(counts, Str(out.view().data + at, out.size() - at));
             copied = i;
           }
         }
@@ -334,7 +337,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
     return false;
   }
   if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
-  out.append(Str(s + copied, n - copied));
+  copy_up_to(s, n, copied, out);
   new_args.emit_stream(counts.named);
   fmt = Text();
   syntax::append_string_literal(out.view(), fmt);
