@@ -190,6 +190,8 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   names.binding_span = binding_span;
   bool abandoned = false;
   bool well_formed = true;
+  bool undecided = false;
+  bool word_after_position = false;
   // A precision `.*` takes one more anonymous argument, which would then be
   // one of the counts' named ones.
   bool star_precision = false;
@@ -246,6 +248,17 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
                               rest, span, binding_span, new_args);
     }
     i += length;
+    // `{0a}` reads as `{a}`, which leaves the argument `_0` over, unless a
+    // precision `.*` takes it.
+    const uint32_t word = digits ? ident_length(s, n, i) : 0;
+    word_after_position |= word != 0;
+    i += word;
+    // `{a{{}` loses its name and reads as `{{` and `{}`, which `write!` may
+    // take: such a text is not judged.
+    if (length != 0 && i < n && s[i] == '{') {
+      undecided = true;
+      continue;
+    }
     if (i < n && s[i] == ':') {
       // Fill and alignment (a fill may be `{` or `}`, which are then no
       // braces), sign, `#`, and `0`, which with a `$` after it is a width
@@ -259,11 +272,14 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       // precision), or a position or a name followed by `$`. A position
       // names the field at that index as rustc reads the number (`01$` is
       // field 1), and becomes `_1$`, with the field passed as `_1 = _1`.
+      // After a width by name the precision is left as it is written, a
+      // position in it naming the call's own arguments.
+      bool named_width = false;
       for (uint32_t count = 0; count < 2; ++count) {
         if (count == 1 && (i == n || s[i] != '.')) break;
         if (count == 1 && ++i < n && s[i] == '*') {
           ++i;
-          star_precision = true;
+          star_precision |= !named_width;
           break;
         }
         const uint32_t start = i;
@@ -285,7 +301,8 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
             s[i + length] != '$') {
           continue;
         }
-        if (length == 0) {
+        named_width |= length != 0;
+        if (length == 0 && !named_width) {
           well_formed &= positional == kAnyPosition || index < positional;
           if (!abandoned) {
             copy_up_to(s, start, copied, out);
@@ -321,6 +338,8 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       well_formed = false;
     }
   }
+  well_formed = undecided || (well_formed && !word_after_position) ||
+                (well_formed && star_precision);
   // With `.*` the anonymous arguments would run on into the named ones.
   if (abandoned || (star_precision && !counts.named.empty())) {
     reported_over_whole_message = !well_formed;

@@ -217,6 +217,14 @@ TEST(Shorthand, TellsWhichTextsWriteTakes) {
        true},
       {"{a:99999}", kNamed, true},
       {"{a:>}", kNamed, true},
+      // After a width by name, a position in the precision names one of
+      // the call's own arguments, as it is written.
+      {"{a:w$.1$} {b:w$.*}", kOne, true},
+      // `{a{{}` reads as `{{` and `{}` once the name is gone; `{0a}` as
+      // `{a}`, whose argument `_0` a `.*` may take.
+      {"{a{{}", kNamed, true},
+      {"{0a} {1:.*}", kTwo, true},
+      {"{0a} {1}", kTwo, false},
       {"{} {:?} {a} {:>8.1$}", kTwo, true},
       {"}", kNamed, false},
       {"{a}}", kNamed, false},
@@ -227,7 +235,6 @@ TEST(Shorthand, TellsWhichTextsWriteTakes) {
       {"{} {", kNamed, false},
       {"{a:1$}", kOne, false},
       {"{a:.1$}", kOne, false},
-      {"{a:w$.1$}", kOne, false},
       {"{a:00001$}", kOne, false},
       {"{a:4294967296$}", kTwo, false},
       {"{0:$}", kOne, false},
