@@ -85,6 +85,16 @@ uint32_t ident_length(const char* s, uint32_t n, uint32_t i) {
   return starts_ident(rest) ? take_ident(rest).size : 0;
 }
 
+// The index after the white space that starts at byte `i` of `text`.
+uint32_t skip_white_space(Str text, uint32_t i) {
+  for (uint32_t space = 1; space != 0 && i < text.size; i += space) {
+    const syntax::Decoded cp = syntax::decode_utf8(text, i);
+    space =
+        cp.length != 0 && syntax::is_white_space(cp.code_point) ? cp.length : 0;
+  }
+  return i;
+}
+
 // Appends the bytes of `s` from `copied` up to `end` to `out`.
 void copy_up_to(const char* s, uint32_t end, uint32_t copied, Text& out) {
   out.append(Str(s + copied, end - copied));
@@ -259,6 +269,12 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       undecided = true;
       continue;
     }
+    // Nor is white space before the `:`, which newer releases allow.
+    const uint32_t after_space = skip_white_space(value, i);
+    if (after_space != i && after_space < n && s[after_space] == ':') {
+      undecided = true;
+      continue;
+    }
     if (i < n && s[i] == ':') {
       // Fill and alignment (a fill may be `{` or `}`, which are then no
       // braces), sign, `#`, and `0`, which with a `$` after it is a width
@@ -326,12 +342,7 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
         i += length;
       }
     }
-    for (uint32_t space = 1; space != 0 && i < n; i += space) {
-      const syntax::Decoded cp = syntax::decode_utf8(value, i);
-      space = cp.length != 0 && syntax::is_white_space(cp.code_point)
-                  ? cp.length
-                  : 0;
-    }
+    i = skip_white_space(value, i);
     if (i < n && s[i] == '}') {
       ++i;
     } else {

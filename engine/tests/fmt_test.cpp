@@ -224,6 +224,7 @@ TEST(Shorthand, TellsWhichTextsWriteTakes) {
       // `{a}`, whose argument `_0` a `.*` may take.
       {"{a{{}", kNamed, true},
       {"{0a} {1:.*}", kTwo, true},
+      {"{0 :x} {1\t:001$e}", kTwo, true},
       {"{0a} {1}", kTwo, false},
       {"{} {:?} {a} {:>8.1$}", kTwo, true},
       {"}", kNamed, false},
