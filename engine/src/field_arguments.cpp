@@ -20,9 +20,10 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
   const syntax::DeriveInput& input = *bindings.input;
   const Fields& fields = *bindings.fields;
   const char* text = name.data;  // its bytes, read without accessors
+  const uint32_t count = fields.types.end - fields.types.begin;
   uint32_t index = 0;
   if (fields.kind == Fields::Kind::kNamed) {
-    while (index < fields.count &&
+    while (index < count &&
            input.buffer->text_of(
                input.field_names[fields.named.begin + index]) != name) {
       ++index;
@@ -30,16 +31,16 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
   } else if (name.size > 1 && text[0] == '_' &&
              (text[1] != '0' || name.size == 2)) {
     // `_0`, `_12`: a position in decimal; any other character names none.
-    for (uint32_t i = 1; i < name.size && index < fields.count; ++i) {
+    for (uint32_t i = 1; i < name.size && index < count; ++i) {
       index = text[i] >= '0' && text[i] <= '9'
                   ? index * 10 + static_cast<uint32_t>(text[i] - '0')
-                  : fields.count;
+                  : count;
     }
   } else {
     return kNoToken;
   }
-  return index < fields.count ? input.field_types[fields.first_type + index]
-                              : kNoToken;
+  return index < count ? input.field_types[fields.types.begin + index]
+                       : kNoToken;
 }
 
 }  // namespace

@@ -101,8 +101,7 @@ struct Fields {
   Kind kind = Kind::kUnit;
   uint32_t group = kNoToken;  // the `{..}` or `(..)` group
   Slice named;                // kNamed: indices into `field_names`
-  uint32_t first_type = 0;    // its fields' types: from here in `field_types`
-  uint32_t count = 0;         // number of fields of either kind
+  Slice types;                // every field's type, into `field_types`
 };
 
 struct Variant {
