@@ -18,8 +18,8 @@ use proc_macro::TokenStream;
 ///
 /// - `#[glossmark("...")]` on a struct, enum or variant: the message, in
 ///   place of the doc comment;
-/// - `#[ignore_extra_doc_attributes]` on the struct or enum: several `///`
-///   lines are allowed, and the first is the message;
+/// - `#[ignore_extra_doc_attributes]` on the struct, the enum or one
+///   variant: several `///` lines are allowed, and the first is the message;
 /// - `#[prefix_enum_doc_attributes]` on an enum: each variant prints the
 ///   enum's message, `": "` and its own message.
 ///

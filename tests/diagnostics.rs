@@ -4,7 +4,8 @@
 //! A fixture starts with directive comments:
 //!
 //! - `//@ error: <message>`: rustc must fail with exactly one error whose
-//!   message line is this text;
+//!   message line is this text, or, with `//@ also-error: <message>` lines,
+//!   with that error first and then one error for each of those, in order;
 //! - `//@ at: <line>:<column>`: where the primary span of that error starts,
 //!   and `//@ to: <line>:<column>` where it ends (1-based lines and columns,
 //!   the end column one past the last character, as rustc counts them);
@@ -18,7 +19,8 @@
 //!   yet is skipped), and `//@ crate-type: lib`;
 //! - `//@ min-rustc: 1.NN`: the fixture needs at least this compiler (a newer
 //!   edition, or rustc's own wording or format-string rules of that release)
-//!   and is skipped, with a line saying so, on older ones.
+//!   and is skipped, with a line saying so, on older ones; `//@ max-rustc:
+//!   1.NN`, the same for newer ones (rustc's wording of that release).
 //!
 //! The README's examples that must fail to compile are checked the same
 //! way: where the README shows rustc's output after one, the error, its
@@ -36,6 +38,7 @@ use std::process::Command;
 struct Fixture {
     path: PathBuf,
     error: Option<String>,
+    also_errors: Vec<String>,
     at: Option<String>,
     to: Option<String>,
     helps: Vec<String>,
@@ -44,6 +47,7 @@ struct Fixture {
     editions: Vec<String>,
     crate_type: Option<String>,
     min_rustc: Option<(u32, u32)>,
+    max_rustc: Option<(u32, u32)>,
 }
 
 fn read_fixture(path: &Path) -> Fixture {
@@ -64,6 +68,7 @@ fn read_fixture(path: &Path) -> Fixture {
         };
         match key {
             "error" => fixture.error = Some(value),
+            "also-error" => fixture.also_errors.push(value),
             "at" => fixture.at = Some(value),
             "to" => fixture.to = Some(value),
             "help" => fixture.helps.push(value),
@@ -74,6 +79,10 @@ fn read_fixture(path: &Path) -> Fixture {
             "min-rustc" => {
                 fixture.min_rustc =
                     Some(parse_version(&value).unwrap_or_else(|| panic!("{}: bad min-rustc", path.display())))
+            }
+            "max-rustc" => {
+                fixture.max_rustc =
+                    Some(parse_version(&value).unwrap_or_else(|| panic!("{}: bad max-rustc", path.display())))
             }
             other => panic!("{}: unknown directive {:?}", path.display(), other),
         }
@@ -429,8 +438,20 @@ fn check_failure(fixture: &Fixture, outcome: &Outcome) -> Result<(), String> {
         return Err("compiled, but was expected to fail".to_string());
     }
     let errors = errors_of(&outcome.stderr);
-    if errors.len() != 1 {
-        return Err(format!("expected exactly one error, rustc reported {}", errors.len()));
+    if errors.len() != 1 + fixture.also_errors.len() {
+        return Err(format!(
+            "expected exactly {} error(s), rustc reported {}",
+            1 + fixture.also_errors.len(),
+            errors.len()
+        ));
+    }
+    for (expected, error) in fixture.also_errors.iter().zip(&errors[1..]) {
+        if &error.message != expected {
+            return Err(format!(
+                "expected a further error {:?}, got {:?}",
+                expected, error.message
+            ));
+        }
     }
     let error = &errors[0];
     let expected = fixture.error.as_deref().unwrap_or("");
@@ -511,6 +532,12 @@ fn fixtures_report_what_they_expect() {
         if let Some(min) = fixture.min_rustc {
             if version < min {
                 println!("skip {} (needs rustc {}.{})", path.display(), min.0, min.1);
+                continue;
+            }
+        }
+        if let Some(max) = fixture.max_rustc {
+            if version > max {
+                println!("skip {} (for rustc {}.{} and older)", path.display(), max.0, max.1);
                 continue;
             }
         }

@@ -208,6 +208,34 @@ fn the_enums_marker_governs_its_variants() {
 }
 
 #[test]
+fn a_variants_marker_governs_that_variant() {
+    /// Parse error
+    #[derive(Display)]
+    #[prefix_enum_doc_attributes]
+    enum Parse {
+        /// bad digit
+        Digit,
+        /// number too large: {0}
+        ///
+        /// The limit is `u32::MAX`; see the module's documentation.
+        #[ignore_extra_doc_attributes]
+        Overflow(u64),
+        #[ignore_extra_doc_attributes]
+        /// empty input
+        Empty,
+    }
+
+    check(&[
+        (&Parse::Digit, "Parse error: bad digit"),
+        (
+            &Parse::Overflow(5_000_000_000),
+            "Parse error: number too large: 5000000000",
+        ),
+        (&Parse::Empty, "Parse error: empty input"),
+    ]);
+}
+
+#[test]
 fn without_the_prefix_marker_the_enums_own_attributes_are_never_read() {
     /// Several lines of documentation
     /// for the enum itself,

@@ -44,7 +44,7 @@ fn path_fields_print_through_display() {
         path: &'a Path,
     }
 
-    /// {a} {b} {c} {d} {e} {f} {g}
+    /// {a} {b} {c} {d} {e} {f} {g} {h} {i} {j}
     #[derive(Display)]
     struct Wrapped<'a> {
         a: ::std::path::PathBuf,
@@ -54,6 +54,10 @@ fn path_fields_print_through_display() {
         e: Arc<std::path::Path>,
         f: Cow<'a, Path>,
         g: &'a &'a Path,
+        // Raw identifiers name the same types.
+        h: &'a std::path::r#Path,
+        i: r#PathBuf,
+        j: r#Box<r#Path>,
     }
 
     /// [{0:>6}] [{0:-<5}] [{0:.2}] [{0:?}] {1}
@@ -91,8 +95,11 @@ fn path_fields_print_through_display() {
                 e: Arc::from(Path::new("e")),
                 f: Cow::Borrowed(Path::new("f")),
                 g: &Path::new("g"),
+                h: Path::new("h"),
+                i: "i".into(),
+                j: Path::new("j").into(),
             },
-            "a b c d e f g",
+            "a b c d e f g h i j",
         ),
         (&Options(options.clone(), 1), &options_by_hand),
         (&Events::Moved(dir.clone()), "@=/tmp/d"),
@@ -136,6 +143,50 @@ fn types_of_ones_own_named_path_keep_their_display() {
             },
             "route /r beside /s",
         ),
+    ]);
+}
+
+/// The exceptions that method lookup makes: a type's own `display()` comes
+/// before its Display, and a trait of the user's that gives every type a
+/// `display()` comes before std's `Path::display`.
+#[test]
+fn an_own_display_method_is_what_a_path_field_prints() {
+    mod inherent {
+        pub struct Path;
+        impl Path {
+            pub fn display(&self) -> &'static str {
+                "inherent"
+            }
+        }
+        impl core::fmt::Display for Path {
+            fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
+                f.write_str("Display")
+            }
+        }
+    }
+
+    mod blanket {
+        use std::path::Path;
+
+        pub trait Show {
+            fn display(&self) -> &'static str {
+                "blanket"
+            }
+        }
+        impl<T: ?Sized> Show for T {}
+
+        /// {0}
+        #[derive(glossmark::Display)]
+        pub struct Shown<'a>(pub &'a Path);
+    }
+
+    /// {0}
+    #[derive(Display)]
+    struct Inherent(inherent::Path);
+
+    check(&[
+        (&Inherent(inherent::Path), "inherent"),
+        (&blanket::Shown(Path::new("/p")), "blanket"),
     ]);
 }
 

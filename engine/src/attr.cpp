@@ -3,6 +3,7 @@
 // formatter calls that a message becomes.
 #include "attr.h"
 
+#include "fmt.h"
 #include "syntax/literal.h"
 #include "syntax/unicode.h"
 
@@ -127,38 +128,86 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   return Maybe<Display>::of(syntax::moved(record));
 }
 
+// The value of a name-value attribute when it is one literal written as a
+// string (`"..."`, `r"..."`) whose value cannot be read: a malformed escape
+// or a suffix, which rustc refuses itself. kNoToken otherwise.
+uint32_t refused_string_literal(const syntax::TokenBuffer& input,
+                                const Attribute& attr) {
+  if (attr.kind != Attribute::Kind::kNameValue) return syntax::kNoToken;
+  syntax::Cursor c(input, attr.value.begin, attr.value.end);
+  const uint32_t literal = c.peek();
+  if (literal == syntax::kNoToken || !input.is_literal(literal)) {
+    return syntax::kNoToken;
+  }
+  c.bump();
+  Str text = input.text_of(literal);
+  const bool string = !text.empty() && (text.front() == '"' ||
+                                        syntax::is_raw_string_literal(text));
+  return string && c.at_end() ? literal : syntax::kNoToken;
+}
+
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
 // the attribute's literal.
 Result<Maybe<Display>> display_from_doc(Attributes attrs,
                                         const Attribute& attr) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
-  if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
-  Text value;
-  if (!syntax::string_literal_value(input.text_of(literal), value)) {
-    syntax::abort_derive(kUnsupportedDocAbort);
+  if (literal == syntax::kNoToken) {
+    literal = refused_string_literal(input, attr);
+    if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
+    // rustc has refused the literal already, so the program cannot build:
+    // the implementation writes nothing, which adds no error to rustc's (the
+    // literal as written would be refused again, at no place in the source)
+    // and leaves no use of the type without its Display.
+    Display refused;
+    refused.fmt = Text("\"\"");
+    refused.fmt_span = input.span(literal);
+    return Maybe<Display>::of(syntax::moved(refused));
   }
+  Text value;
+  syntax::string_literal_value(input.text_of(literal), value);
   Text cleaned;
   clean_doc_text(value.view(), cleaned);
   Display record;
   record.fmt_span = input.span(literal);
   GLOSSMARK_TRY(bool rewritten,
                 record.expand_shorthand(cleaned.view(), attrs.bindings));
-  if (!rewritten) syntax::append_string_literal(cleaned.view(), record.fmt);
+  if (!rewritten) {
+    syntax::append_string_literal(cleaned.view(), record.fmt);
+    record.reported_over_whole_message = !is_well_formed_message(
+        cleaned.view(), positional_field_count(attrs.bindings));
+  }
   return Maybe<Display>::of(syntax::moved(record));
 }
 
 // `write!(formatter, <fmt> <args>)` with the `!` standing alone. The
 // formatter identifier is at the mixed site, as is the generated `fmt`
 // parameter, so that a field binding named `formatter` cannot shadow it.
+// With `in_concat`, the literal is written `::core::concat!(<literal>)`,
+// every token at the literal's location.
 void emit_write_call(Str literal, syntax::SpanId literal_span,
-                     const TokenStream& args, TokenStream& out) {
+                     const TokenStream& args, TokenStream& out,
+                     bool in_concat = false) {
   out.emit_ident("write");
   out.emit_punct('!', Spacing::kAlone);
   uint32_t group = out.open_group(syntax::Delimiter::kParenthesis);
   out.emit_ident("formatter", syntax::kMixedSite);
   out.emit_punct(',', Spacing::kAlone);
+  uint32_t concat = 0;
+  if (in_concat) {
+    // `::core` resolves as at the call site, where it names the core crate
+    // in every edition.
+    const syntax::SpanId path_span =
+        syntax::resolved_at_call_site(literal_span);
+    out.emit_path_sep(path_span, path_span);
+    out.emit_ident("core", path_span);
+    out.emit_path_sep(literal_span, literal_span);
+    out.emit_ident("concat", literal_span);
+    out.emit_punct('!', Spacing::kAlone, literal_span);
+    concat = out.open_group(syntax::Delimiter::kParenthesis, literal_span);
+  }
   out.emit_literal(literal, literal_span);
+  if (in_concat) out.close_group(concat);
   out.emit_stream(args);
   out.close_group(group);
 }
@@ -186,7 +235,7 @@ void clean_doc_text(Str text, Text& out) {
 }
 
 void Display::emit_tokens(TokenStream& out) const {
-  emit_write_call(fmt.view(), fmt_span, args, out);
+  emit_write_call(fmt.view(), fmt_span, args, out, reported_over_whole_message);
 }
 
 void VariantDisplay::emit_tokens(TokenStream& out) const {
@@ -227,7 +276,12 @@ Result<Maybe<VariantDisplay>> AttrsHelper::display_with_input(
     GLOSSMARK_TRY(prefix, display(enum_attrs));
     if (!prefix) syntax::abort_derive(kMissingEnumDocAbort);
   }
-  GLOSSMARK_TRY(Maybe<Display> variant, display(variant_attrs));
+  // The marker on a variant allows several doc attributes on that variant.
+  AttrsHelper variant_settings = *this;
+  variant_settings.ignore_extra_doc_attributes |=
+      first_matching(variant_attrs, "ignore_extra_doc_attributes") != nullptr;
+  GLOSSMARK_TRY(Maybe<Display> variant,
+                variant_settings.display(variant_attrs));
   if (!variant) return Maybe<VariantDisplay>();
   VariantDisplay record;
   record.prefix = syntax::moved(prefix);

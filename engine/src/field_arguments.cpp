@@ -87,10 +87,15 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
       continue;
     }
     bool segment = c.at_punct(':', 1);
-    if (!segment && (c.at_word("Path") || c.at_word("PathBuf"))) break;
+    // A name is the same written raw or not: `r#Path` is `Path`.
+    const uint32_t token = c.peek();
+    const Str name = token != kNoToken && input.is_ident(token)
+                         ? input.text_of(token)
+                         : Str();
+    if (!segment && (name == Str("Path") || name == Str("PathBuf"))) break;
     if (!segment && c.at_punct('<', 1) &&
-        (c.at_word("Box") || c.at_word("Rc") || c.at_word("Arc") ||
-         c.at_word("Cow"))) {
+        (name == Str("Box") || name == Str("Rc") || name == Str("Arc") ||
+         name == Str("Cow"))) {
       c.bump();
       ++wrappers;
     } else if (!segment && !c.at_punct('&') && !c.at_punct(':') &&

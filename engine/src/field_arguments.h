@@ -36,8 +36,9 @@ bool emit_field_argument(const FieldBindings* bindings, syntax::Str name,
 // the standard library: `Path` or `PathBuf` by any path that ends in that
 // name, behind `&`, `&'a` or `&mut`, or inside `Box`, `Rc`, `Arc` or
 // `Cow<'a, ..>`, in any nesting, followed by the field's `,` or `=` or by
-// `end`. The name alone cannot tell std's `Path` from one of the user's
-// own: such a field prints through the trait of emit_display_itself_trait.
+// `end`. Each name may be written raw (`r#Path`). The name alone cannot tell
+// std's `Path` from one of the user's own: such a field prints through the
+// trait of emit_display_itself_trait.
 bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
                     uint32_t end);
 

@@ -10,6 +10,7 @@ namespace glossmark {
 
 using syntax::Str;
 using syntax::Text;
+using syntax::TokenStream;
 
 namespace {
 
@@ -166,7 +167,136 @@ void copy_format_options(Str& rest, Text& out, CountArguments& counts) {
   copy_count(rest, out, counts);
 }
 
+// ---- Messages that `write!` refuses ----------------------------------------
+
+// Skips the white space that may stand before a placeholder's `}`.
+void skip_white_space(Str& rest) {
+  while (!rest.empty()) {
+    syntax::Decoded cp = syntax::decode_utf8(rest, 0);
+    if (cp.length == 0 || !syntax::is_white_space(cp.code_point)) return;
+    rest.remove_prefix(cp.length);
+  }
+}
+
+// Whether a count at the head of `rest` (a width or precision: a number, or
+// a position or name followed by `$`) is one that `write!` takes, `rest`
+// moved past it. A position must be one of the `positional` fields, unless
+// that is kAnyPosition; a name must not be `_`.
+bool take_count(Str& rest, uint32_t positional) {
+  if (!rest.empty() && is_ascii_digit(rest.front())) {
+    uint32_t index = 0;
+    bool large = false;
+    while (!rest.empty() && is_ascii_digit(rest.front())) {
+      large |= index > 100000;
+      index = index * 10 + static_cast<uint32_t>(rest.front() - '0');
+      rest.remove_prefix(1);
+    }
+    if (rest.empty() || rest.front() != '$') return true;
+    rest.remove_prefix(1);
+    return positional == kAnyPosition || (!large && index < positional);
+  }
+  if (!starts_ident(rest)) return true;
+  Str after = rest;
+  Str word = take_ident(after);
+  if (after.empty() || after.front() != '$') return word != Str("_");
+  rest = after.substr(1);
+  return word != Str("_");
+}
+
+// Whether a placeholder's options (`rest` starts after the `:`) are ones
+// that `write!` reads, up to the trait, `rest` moved past them: fill and
+// alignment, sign, `#`, `0`, width, precision and a formatting trait that
+// the standard library has.
+bool take_format_options(Str& rest, uint32_t positional) {
+  rest.remove_prefix(alignment_length(rest));
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    rest.remove_prefix(1);
+  }
+  if (!rest.empty() && rest.front() == '#') rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == '0' &&
+      !(rest.size > 1 && rest[1] == '$')) {
+    rest.remove_prefix(1);
+  }
+  if (!take_count(rest, positional)) return false;
+  if (!rest.empty() && rest.front() == '.') {
+    rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '*') {
+      rest.remove_prefix(1);
+    } else if (!take_count(rest, positional)) {
+      return false;
+    }
+  }
+  if (!rest.empty() && (rest.front() == 'x' || rest.front() == 'X') &&
+      rest.size > 1 && rest[1] == '?') {
+    rest.remove_prefix(2);
+    return true;
+  }
+  if (!rest.empty() && rest.front() == '?') {
+    rest.remove_prefix(1);
+    return true;
+  }
+  if (!starts_ident(rest)) return true;
+  Str trait_name = take_ident(rest);
+  return trait_name.size == 1 &&
+         Str("oxXpbeE").find(trait_name.front()) != Str::kNotFound;
+}
+
+// Appends `, _0 , _1 ...` for the value's positional fields, the commas at
+// `comma_span` and the bindings at `binding_span`.
+void emit_positional_fields(const FieldBindings* bindings,
+                            syntax::SpanId comma_span,
+                            syntax::SpanId binding_span, TokenStream& out) {
+  const uint32_t count = positional_field_count(bindings);
+  for (uint32_t index = 0; count != kAnyPosition && index < count; ++index) {
+    char digits[12];
+    uint32_t size = 0;
+    for (uint32_t rest = index; size == 0 || rest != 0; rest /= 10) {
+      digits[size++] = static_cast<char>('0' + rest % 10);
+    }
+    Text name;
+    name.push('_');
+    while (size > 0) name.push(digits[--size]);
+    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name.view(), binding_span);
+  }
+}
+
+// Appends `, name = name` once for each name that the placeholders of
+// `text` give, but keywords: a text that `write!` refuses is written with
+// them as named arguments, as the fields that a hand-written call would
+// capture, since a format string passed through `concat!` captures none.
+void emit_named_fields(Str text, syntax::SpanId comma_span,
+                       syntax::SpanId binding_span, TokenStream& out) {
+  syntax::Vec<Str> passed;
+  for (uint32_t brace = text.find('{'); brace != Str::kNotFound;
+       brace = text.find('{')) {
+    text.remove_prefix(brace + 1);
+    if (!text.empty() && text.front() == '{') {
+      text.remove_prefix(1);
+      continue;
+    }
+    if (text.empty() || !starts_ident(text)) continue;
+    Str name = take_ident(text);
+    // `r#x` is no name that `write!` reads.
+    bool seen = syntax::keyword_sets(name) != 0 ||
+                (!text.empty() && text.front() == '#');
+    for (Str other : passed) seen |= other == name;
+    if (seen) continue;
+    passed.push_back(name);
+    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name, binding_span);
+    out.emit_punct('=', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(name, binding_span);
+  }
+}
+
 }  // namespace
+
+uint32_t positional_field_count(const FieldBindings* bindings) {
+  if (bindings == nullptr) return kAnyPosition;
+  const syntax::Fields& fields = *bindings->fields;
+  return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.count : 0;
+}
 
 Str take_ident(Str& rest) {
   uint32_t len = 0;
@@ -207,6 +337,37 @@ bool needs_raw_identifier(Str name) {
   unsigned sets = syntax::keyword_sets(name);
   return (sets & (syntax::kReservedWord | syntax::kEditionKeyword)) != 0 &&
          (sets & syntax::kNeverRaw) == 0;
+}
+
+bool is_well_formed_message(Str text, uint32_t positional) {
+  Str rest = text;
+  for (;;) {
+    uint32_t brace = 0;
+    while (brace < rest.size && rest[brace] != '{' && rest[brace] != '}') {
+      ++brace;
+    }
+    if (brace == rest.size) return true;
+    const char open = rest[brace];
+    rest.remove_prefix(brace + 1);
+    if (!rest.empty() && rest.front() == open) {
+      rest.remove_prefix(1);  // `{{` or `}}`
+      continue;
+    }
+    if (open == '}') return false;  // a `}` that closes nothing
+    // No name is the next argument by position.
+    FieldName name;
+    if (take_field_name(rest, name) && !name.raw &&
+        name.text.view() == Str("_")) {
+      return false;
+    }
+    if (!rest.empty() && rest.front() == ':') {
+      rest.remove_prefix(1);
+      if (!take_format_options(rest, positional)) return false;
+    }
+    skip_white_space(rest);
+    if (rest.empty() || rest.front() != '}') return false;
+    rest.remove_prefix(1);
+  }
 }
 
 syntax::Result<bool> Display::expand_shorthand(Str value,
@@ -253,6 +414,15 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   }
   // With `.*` the anonymous arguments would run on into the named ones.
   if (counts.star_precision && !counts.named.empty()) return false;
+  // A text that `write!` refuses is left as written, so that rustc reports
+  // its own error for it, with the fields passed as a hand-written call
+  // passes them: by position, and by name for the names it holds.
+  if (!is_well_formed_message(value, positional_field_count(bindings))) {
+    args = TokenStream();
+    emit_positional_fields(bindings, span, binding_span, args);
+    emit_named_fields(value, span, binding_span, args);
+    return false;
+  }
   if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
   new_args.emit_stream(counts.named);
   fmt = Text();

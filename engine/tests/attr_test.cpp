@@ -223,7 +223,6 @@ TEST(Attrs, MalformedMessageAttributesAbortWithExactMessage) {
       {"#[doc = concat!(\"a\", \"b\")]\nstruct S;", "not implemented"},
       {"#[doc]\nstruct S;", "not implemented"},
       {"#[doc = b\"x\"]\nstruct S;", "not implemented"},
-      {"#[doc = \"\\q\"]\nstruct S;", "not implemented"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -268,6 +267,27 @@ TEST(Attrs, EmitsWriteCallAfterExistingTokens) {
        R"(before write ! (formatter , r"{}"))", "42 0 0 0 1 0 6"},
       {"/// {a}\nstruct S;", R"(before write ! (formatter , "{}" , a))",
        "42 0 0 0 1 0 2 2 2@call"},
+      // A doc comment's text that `write!` refuses goes through `concat!`,
+      // at the doc comment (`::core` resolved at the call site), so that
+      // rustc reports the error over the whole comment; the names it holds
+      // are passed by name, since `concat!` lets `write!` capture none. An
+      // override's literal is the source itself and needs no `concat!`.
+      {"/// {a.b}\nstruct S;",
+       R"(before write ! (formatter , :: core :: concat ! ("{a.b}") , a = a))",
+       "42 0 0 0 1 0 2@call 2@call 2@call 2 2 2 2 2 2 2 2@call 2 2@call"},
+      {"#[doc = \"  \\u{e9} { a } \"] struct S;",
+       R"(before write ! (formatter , :: core :: concat ! ("é { a }")))",
+       "42 0 0 0 1 0 6@call 6@call 6@call 6 6 6 6 6 6"},
+      {"#[doc = \"  \\u{e9} {a} {} \"] struct S;",
+       R"(before write ! (formatter , "é {a} {}"))", "42 0 0 0 1 0 6"},
+      {"#[glossmark(\"{a.b}\")] struct S;",
+       R"(before write ! (formatter , "{a.b}" , a = a))",
+       "42 0 0 0 1 0 6 6 6@call 6 6@call"},
+      // A literal that rustc refuses itself adds nothing to rustc's error.
+      {"#[doc = \"\\xFF {a}\"] struct S;", R"(before write ! (formatter , ""))",
+       "42 0 0 0 1 0 6"},
+      {"#[doc = \"x\"suffix] struct S;", R"(before write ! (formatter , ""))",
+       "42 0 0 0 1 0 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -302,6 +322,14 @@ TEST(Attrs, VariantMessageFollowsEnumPrefixWhenMarked) {
        R"(write ! (formatter , "a") ? ; )"
        R"(write ! (formatter , ": ") ? ; write ! (formatter , "v"))",
        nullptr},
+      // The marker on a variant is for that variant's doc attributes only.
+      {"enum E {\n  /// v\n  ///\n  /// more\n  "
+       "#[ignore_extra_doc_attributes]\n"
+       "  A,\n}",
+       R"(write ! (formatter , "v"))", nullptr},
+      {"/// a\n/// b\n#[prefix_enum_doc_attributes]\n"
+       "enum E {\n  /// v\n  /// w\n  #[ignore_extra_doc_attributes]\n  A,\n}",
+       nullptr, kMultiLineAbort},
       {"/// E\n#[prefix_enum_doc_attributes]\nenum E { A }", nullptr, nullptr},
       {"#[prefix_enum_doc_attributes]\nenum E {\n  /// v\n  A,\n}", nullptr,
        kMissingEnumDoc},

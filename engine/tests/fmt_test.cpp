@@ -66,11 +66,7 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {R"("{a} {a}")", "{} {}", ", a , a"},
       {R"("{{a}}")", "{{a}}", ""},
       {R"("{{{a}}}")", "{{{}}}", ", a"},
-      {R"("}} {a} }")", "}} {} }", ", a"},
-      {R"("{x.y}")", "{.y}", ", x"},
-      {R"("{12ab}")", "{ab}", ", _12"},
       {R"("{007}")", "{}", ", _007"},
-      {R"("{_}")", "{}", ", _"},
       {R"("{_x9}")", "{}", ", _x9"},
       // Names are read as rustc reads identifiers: XID_Start (or `_`), then
       // XID_Continue.
@@ -80,14 +76,14 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       {"\"{\u540d\u524d:>4}\"", "{:>4}", ", \u540d\u524d"},
       {"\"{a\u0301b}\"", "{}", ", a\u0301b"},
       {"\"{a\u00b7b}\"", "{}", ", a\u00b7b"},
-      {"\"{a\U0001F600}\"", "{\U0001F600}", ", a"},
+      {R"("}} {a:}>5} {b } {c:>+#05.2e	}")", "}} {:}>5} { } {:>+#05.2e	}",
+       ", a , b , c"},
+      {R"("{a:x?} {b:#X?} {c:<w$.p$o}")", "{:x?} {:#X?} {:<w$.p$o}",
+       ", a , b , c"},
       // Keywords name fields only as raw identifiers; `{r#type}` is the
-      // same name. Words that cannot be raw read as `r` and text.
+      // same name.
       {R"("{type} {r#type} {dyn} {async:?}")", "{} {} {} {:?}",
        ", r#type , r#type , r#dyn , r#async"},
-      {R"("{r#foo}")", "{#foo}", ", r"},
-      {R"("{r#self}")", "{#self}", ", r"},
-      {R"("{r#}")", "{#}", ", r"},
       {R"("{self:?} {self:x} {self:#?} {Self}")", "{:?} {:x} {:#?} {}",
        ", self , self , self , Self"},
       {R"("{self:}<5?} {self:}^x}")", "{:}<5?} {:}^x}", ", self , self"},
@@ -106,7 +102,6 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
        ", a , a , _0"},
       // Braces as fill characters are options, not placeholders.
       {R"("{a:{<5} {b:}^5$}")", "{:{<5} {:}^_5$}", ", a , b , _5 = _5"},
-      {R"("{a:} {b:.1$")", "{:} {:._1$", ", a , b , _1 = _1"},
       {R"("no braces")", "no braces", ""},
       {R"(r"raw {a}")", "raw {}", ", a"},
       {R"(r#"no "braces""#)", "no \"braces\"", ""},
@@ -131,6 +126,110 @@ TEST(Shorthand, RewritesFieldNamesIntoArguments) {
       expected.push_back(i % 2 == 0 ? kLiteralSpan : kNameSpan);
     }
     EXPECT_EQ(testing::spans_of(d.args), expected);
+  }
+}
+
+// Bindings for the fields of `definition`, parsed and kept alive with
+// them.
+struct Bound {
+  explicit Bound(const char* definition)
+      : parsed(testing::parse_ok(definition)) {
+    bindings.input = &parsed.value();
+    bindings.fields = &parsed.value().fields;
+  }
+  testing::Parsed parsed;
+  FieldBindings bindings;
+};
+
+TEST(Shorthand, LeavesTextThatWriteRefusesAsWrittenWithFieldsByPosition) {
+  // rustc then reports its own error for the text, as for a hand-written
+  // `write!` that passes the fields by position and captures the names.
+  struct Case {
+    const char* written;
+    const char* definition;
+    const char* args;
+  };
+  const Case cases[] = {
+      {R"("[{a.0}]")", "struct S { a: (u8,) }", ", a = a"},
+      {R"("{x.y} {x:q}")", "struct S { x: u8 }", ", x = x"},
+      {R"("[{r#x}] {r#self} {r#}")", "struct S { r#x: u8 }", ""},
+      {R"("[{_}]")", "struct S(u8);", ", _0"},
+      {R"("{_:?}")", "struct S(u8);", ", _0"},
+      {R"("[{0:5$}]")", "struct S(u8, usize);", ", _0 , _1"},
+      {R"("[{0:.2$}]")", "struct S(u8, usize);", ", _0 , _1"},
+      {R"("[{0:65536$}]")", "struct S(u8, usize);", ", _0 , _1"},
+      {R"("{a:0$}")", "struct S { a: u8 }", ", a = a"},
+      {R"("{12ab}")", "struct S(u8, u8);", ", _0 , _1"},
+      {"\"caf\u00e9 {0 x}\"", "struct S(u8);", ", _0"},
+      {R"("{0:x y} {0:?x} {0:{{}")", "struct S(u8);", ", _0"},
+      {R"("{0:q} {0:xx} {0:_} {0:_$}")", "struct S(u8);", ", _0"},
+      {"\"{a\U0001F600}\"", "struct S { a: u8 }", ", a = a"},
+      {R"("}} {a} {type} {b:?} }")", "struct S { a: u8, b: u8 }",
+       ", a = a , b = b"},
+      {R"("{a:} {a:.1$")", "struct S { a: u8 }", ", a = a"},
+      {R"(r"{a:1$}")", "struct S { a: u8 }", ", a = a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    Bound bound(c.definition);
+    ASSERT_TRUE(bound.parsed.ok());
+    Display d = record(c.written);
+    syntax::Text value;
+    ASSERT_TRUE(syntax::string_literal_value(d.fmt.view(), value));
+    syntax::Result<bool> rewritten =
+        d.expand_shorthand(value.view(), &bound.bindings);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_FALSE(rewritten.value());
+    EXPECT_EQ(str(d.fmt.view()), c.written);
+    EXPECT_EQ(d.fmt_span, kLiteralSpan);
+    EXPECT_EQ(source_of(d.args), c.args);
+    std::vector<SpanId> expected;
+    for (uint32_t i = 0; i < d.args.size(); ++i) {
+      expected.push_back(i % 2 == 0 ? kLiteralSpan : kNameSpan);
+    }
+    EXPECT_EQ(testing::spans_of(d.args), expected);
+  }
+}
+
+TEST(Shorthand, TellsWhichTextsWriteTakes) {
+  struct Case {
+    const char* text;
+    uint32_t positional;
+    bool well_formed;
+  };
+  const Case cases[] = {
+      {"", 0, true},
+      {"{{a}} }} {{", 0, true},
+      {"{a} {0} {r#type} {Self} {\u00e9t\u00e9}", 0, true},
+      {"{a } {b:>8 }", 0, true},
+      {"{0:1$} {1:.0$} {a:w$.p$}", 2, true},
+      {"{0:9$}", kAnyPosition, true},
+      {"{0:0$}", 1, true},
+      {"{a:00}", 0, true},
+      {"{a:}^+#010.5x} {a:{<3} {a:\u00e9^3}", 0, true},
+      {"{a:?} {a:#?} {a:x?} {a:X?} {a:o} {a:p} {a:b} {a:e} {a:E}", 0, true},
+      {"{a:99999}", 0, true},
+      {"}", 0, false},
+      {"{a}}", 0, false},
+      {"{_}", 0, false},
+      {"{a.b}", 0, false},
+      {"{a b}", 0, false},
+      {"{a:1$}", 1, false},
+      {"{a:.1$}", 1, false},
+      {"{a:00001$}", 1, false},
+      {"{a:4294967296$}", kAnyPosition - 1, false},
+      {"{a:?#}", 0, false},
+      {"{a:y}", 0, false},
+      {"{a:x?y}", 0, false},
+      {"{a:>}", 0, true},
+      {"{a:>", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    syntax::Text text;
+    ASSERT_TRUE(syntax::string_literal_value(
+        testing::as_str(("\"" + std::string(c.text) + "\"").c_str()), text));
+    EXPECT_EQ(is_well_formed_message(text.view(), c.positional), c.well_formed);
   }
 }
 
@@ -195,28 +294,29 @@ TEST(Shorthand, AbandonsUnreadableTextLeavingRecordUntouched) {
 TEST(Shorthand, ReadsNothingPastACountThatEndsTheText) {
   // Each text is exactly its bytes on the heap, so that the sanitizers see
   // a read of the byte after a width's or precision's last digit. The
-  // unclosed placeholder is rewritten all the same, for rustc to report.
+  // unclosed placeholder is left as written, for rustc to report, with the
+  // names it holds passed by name.
   struct Case {
     const char* text;
-    const char* value;
     const char* args;
   };
   const Case cases[] = {
-      {"{x:5", "{:5", ", x"},
-      {"{x:>12", "{:>12", ", x"},
-      {"{0:.3", "{:.3", ", _0"},
-      {"{x:1$.05", "{:_1$.05", ", x , _1 = _1"},
+      {"{x:5", ", x = x"},
+      {"{x:>12", ", x = x"},
+      {"{0:.3", ""},
+      {"{x:1$.05", ", x = x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string_view bytes(c.text);
     const std::vector<char> heap(bytes.begin(), bytes.end());
+    const syntax::Str text(heap.data(), static_cast<uint32_t>(heap.size()));
+    EXPECT_FALSE(is_well_formed_message(text, kAnyPosition));
     Display d = record(R"("unchanged")");
-    syntax::Result<bool> rewritten = d.expand_shorthand(
-        syntax::Str(heap.data(), static_cast<uint32_t>(heap.size())));
+    syntax::Result<bool> rewritten = d.expand_shorthand(text);
     ASSERT_TRUE(rewritten.ok());
-    EXPECT_TRUE(rewritten.value());
-    EXPECT_EQ(value_of(d), c.value);
+    EXPECT_FALSE(rewritten.value());
+    EXPECT_EQ(value_of(d), "unchanged");
     EXPECT_EQ(source_of(d.args), c.args);
   }
 }

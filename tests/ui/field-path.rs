@@ -1,6 +1,6 @@
-//@ error: invalid format string: expected `}`, found `.`
+//@ error: invalid format string: field access isn't supported
 //@ at: 13:1
-//@ to: 13:13
+//@ to: 13:18
 //@ crate-type: lib
 //@ edition: 2015 2021
 extern crate glossmark;
@@ -10,7 +10,7 @@ pub struct Point {
     pub y: u8,
 }
 
-/// at {x.y}
+/// at café {x.y}
 #[derive(Display)]
 pub struct Path {
     x: Point,

@@ -1,4 +1,4 @@
-//@ error: in expressions, `_` can only be used on the left-hand side of an assignment
+//@ error: invalid format string: invalid argument name `_`
 //@ at: 11:1
 //@ to: 11:14
 //@ crate-type: lib
@@ -6,8 +6,8 @@
 extern crate glossmark;
 use glossmark::Display;
 
-// `_` reads as a name but cannot be a raw identifier: it stays `_`, which is
-// no value, and rustc says so.
+// `_` names no argument: the message is left as written, and rustc says so
+// as for a hand-written `write!`.
 /// value {_}
 #[derive(Display)]
 pub struct Underscore {

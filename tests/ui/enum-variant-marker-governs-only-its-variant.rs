@@ -9,10 +9,11 @@ use glossmark::Display;
 
 #[derive(Display)]
 pub enum Variants {
-    /// fine
-    Fine,
     /// first line
     /// second line
     #[ignore_extra_doc_attributes]
     Marked,
+    /// first line
+    /// second line
+    Unmarked,
 }
