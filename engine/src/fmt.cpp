@@ -295,7 +295,8 @@ void emit_named_fields(Str text, syntax::SpanId comma_span,
 uint32_t positional_field_count(const FieldBindings* bindings) {
   if (bindings == nullptr) return kAnyPosition;
   const syntax::Fields& fields = *bindings->fields;
-  return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.count : 0;
+  return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.types.size()
+                                                       : 0;
 }
 
 Str take_ident(Str& rest) {
