@@ -30,8 +30,8 @@ struct Range {
 struct Slice {
   uint32_t begin = 0;
   uint32_t end = 0;
-  GLOSSMARK_INLINE uint32_t size() const { return end - begin; }
-  GLOSSMARK_INLINE bool empty() const { return begin == end; }
+  uint32_t size() const { return end - begin; }
+  bool empty() const { return begin == end; }
 };
 
 // `#[path]`, `#[path(...)]` (any delimiter) or `#[path = value]`.
