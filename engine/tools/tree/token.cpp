@@ -53,15 +53,6 @@ bool TokenTree::is_punct(char ch) const {
   return kind == TokenKind::kPunct && text.size() == 1 && text[0] == ch;
 }
 
-void append_path_sep(TokenStream& out, SpanId first, SpanId second) {
-  out.push_back(TokenTree::punct(':', Spacing::kJoint, first));
-  out.push_back(TokenTree::punct(':', Spacing::kAlone, second));
-}
-
-void append_stream(TokenStream& out, const TokenStream& tail) {
-  out.insert(out.end(), tail.begin(), tail.end());
-}
-
 namespace {
 
 void write_source(const TokenStream& tokens, std::string& out);
