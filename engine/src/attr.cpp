@@ -129,21 +129,20 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
 }
 
 // The value of a name-value attribute when it is one literal written as a
-// string (`"..."`, `r"..."`) whose value cannot be read: a malformed escape
-// or a suffix, which rustc refuses itself. kNoToken otherwise.
+// string (`"..."`, `r"..."`), for one whose value cannot be read: a
+// malformed escape or a suffix, which rustc refuses itself. kNoToken
+// otherwise.
 uint32_t refused_string_literal(const syntax::TokenBuffer& input,
                                 const Attribute& attr) {
-  if (attr.kind != Attribute::Kind::kNameValue) return syntax::kNoToken;
-  syntax::Cursor c(input, attr.value.begin, attr.value.end);
-  const uint32_t literal = c.peek();
-  if (literal == syntax::kNoToken || !input.is_literal(literal)) {
+  const uint32_t literal = attr.value.begin;
+  if (attr.kind != Attribute::Kind::kNameValue ||
+      attr.value.end != literal + 1 || !input.is_literal(literal)) {
     return syntax::kNoToken;
   }
-  c.bump();
-  Str text = input.text_of(literal);
-  const bool string = !text.empty() && (text.front() == '"' ||
-                                        syntax::is_raw_string_literal(text));
-  return string && c.at_end() ? literal : syntax::kNoToken;
+  // Of the literals, only strings start with a quote and only raw strings
+  // with `r`.
+  const char first = input.text[input.records[literal].text_offset];
+  return first == '"' || first == 'r' ? literal : syntax::kNoToken;
 }
 
 // `#[doc = "..."]`: a new literal holding the cleaned text, at the span of
@@ -152,20 +151,15 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
                                         const Attribute& attr) {
   const syntax::TokenBuffer& input = *attrs.buffer;
   uint32_t literal = syntax::name_value_string_literal(input, attr);
-  if (literal == syntax::kNoToken) {
-    literal = refused_string_literal(input, attr);
-    if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
-    // rustc has refused the literal already, so the program cannot build:
-    // the implementation writes nothing, which adds no error to rustc's (the
-    // literal as written would be refused again, at no place in the source)
-    // and leaves no use of the type without its Display.
-    Display refused;
-    refused.fmt = Text("\"\"");
-    refused.fmt_span = input.span(literal);
-    return Maybe<Display>::of(syntax::moved(refused));
-  }
+  // rustc has refused a literal whose value cannot be read, so the program
+  // cannot build: the message is empty, which adds no error to rustc's (the
+  // literal as written would be refused again, at no place in the source)
+  // and leaves no use of the type without its Display.
+  const bool refused = literal == syntax::kNoToken;
+  if (refused) literal = refused_string_literal(input, attr);
+  if (literal == syntax::kNoToken) syntax::abort_derive(kUnsupportedDocAbort);
   Text value;
-  syntax::string_literal_value(input.text_of(literal), value);
+  if (!refused) syntax::string_literal_value(input.text_of(literal), value);
   Text cleaned;
   clean_doc_text(value.view(), cleaned);
   Display record;

@@ -44,11 +44,10 @@ struct Display {
   // emit_display_itself_trait must be in scope for.
   bool prints_path = false;
   // Whether the literal is passed through `::core::concat!`, as a doc
-  // comment's message that the shorthand left as written is: its text is
-  // not the doc comment's source, so rustc must report an error in it over
-  // the whole message rather than at a byte offset into the comment, which
-  // older releases take for one into the source and crash on when it falls
-  // inside a character.
+  // comment's message that `write!` refuses is: its text is not the doc
+  // comment's source, so rustc must report the error over the whole comment
+  // rather than at a byte offset into the text, which older releases take
+  // for one into the source and crash on when it falls inside a character.
   bool reported_over_whole_message = false;
 
   // Rewrites the `{name}` / `{0}` shorthand of `value`, the message's text,
@@ -56,9 +55,10 @@ struct Display {
   // the rewritten text (fmt.cpp). Arguments that name `bindings` are passed
   // as emit_field_argument passes them. False, with the record untouched, when
   // the shorthand cannot read the text; false, with `fmt` untouched and
-  // `args` the positional fields of `bindings`, when `write!` would refuse
-  // the text (is_well_formed_message). `{self}` printed with Display is an
-  // error: it would recurse.
+  // `args` the positional fields of `bindings` and `, name = name` for the
+  // names in the text, when `write!` would refuse the text
+  // (is_well_formed_message). `{self}` printed with Display is an error: it
+  // would recurse.
   syntax::Result<bool> expand_shorthand(
       syntax::Str value, const FieldBindings* bindings = nullptr);
 

@@ -42,6 +42,14 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
                        : kNoToken;
 }
 
+// Whether `c` is at the identifier `name`, written raw or not: `r#Path` is
+// `Path`.
+bool at_name(const syntax::TokenBuffer& input, const Cursor& c, Str name) {
+  const uint32_t token = c.peek();
+  return token != kNoToken && input.is_ident(token) &&
+         input.text_of(token) == name;
+}
+
 }  // namespace
 
 bool emit_field_argument(const FieldBindings* bindings, Str name, bool raw,
@@ -84,15 +92,13 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
       continue;
     }
     bool segment = c.at_punct(':', 1);
-    // A name is the same written raw or not: `r#Path` is `Path`.
-    const uint32_t token = c.peek();
-    const Str name = token != kNoToken && input.is_ident(token)
-                         ? input.text_of(token)
-                         : Str();
-    if (!segment && (name == Str("Path") || name == Str("PathBuf"))) break;
+    if (!segment &&
+        (at_name(input, c, "Path") || at_name(input, c, "PathBuf"))) {
+      break;
+    }
     if (!segment && c.at_punct('<', 1) &&
-        (name == Str("Box") || name == Str("Rc") || name == Str("Arc") ||
-         name == Str("Cow"))) {
+        (at_name(input, c, "Box") || at_name(input, c, "Rc") ||
+         at_name(input, c, "Arc") || at_name(input, c, "Cow"))) {
       c.bump();
       ++wrappers;
     } else if (!segment && !c.at_punct('&') && !c.at_punct(':') &&

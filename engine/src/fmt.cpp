@@ -168,125 +168,27 @@ void copy_format_options(Str& rest, Text& out, CountArguments& counts) {
 }
 
 // ---- Messages that `write!` refuses ----------------------------------------
+//
+// These read the text's bytes by index rather than through Str's
+// accessors, each of which costs the compiler about as much where it is
+// inlined as a small function does.
 
-// Skips the white space that may stand before a placeholder's `}`.
-void skip_white_space(Str& rest) {
-  while (!rest.empty()) {
-    syntax::Decoded cp = syntax::decode_utf8(rest, 0);
-    if (cp.length == 0 || !syntax::is_white_space(cp.code_point)) return;
-    rest.remove_prefix(cp.length);
-  }
-}
-
-// Whether a count at the head of `rest` (a width or precision: a number, or
-// a position or name followed by `$`) is one that `write!` takes, `rest`
-// moved past it. A position must be one of the `positional` fields, unless
-// that is kAnyPosition; a name must not be `_`.
-bool take_count(Str& rest, uint32_t positional) {
-  if (!rest.empty() && is_ascii_digit(rest.front())) {
-    uint32_t index = 0;
-    bool large = false;
-    while (!rest.empty() && is_ascii_digit(rest.front())) {
-      large |= index > 100000;
-      index = index * 10 + static_cast<uint32_t>(rest.front() - '0');
-      rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() != '$') return true;
-    rest.remove_prefix(1);
-    return positional == kAnyPosition || (!large && index < positional);
-  }
-  if (!starts_ident(rest)) return true;
-  Str after = rest;
-  Str word = take_ident(after);
-  if (after.empty() || after.front() != '$') return word != Str("_");
-  rest = after.substr(1);
-  return word != Str("_");
-}
-
-// Whether a placeholder's options (`rest` starts after the `:`) are ones
-// that `write!` reads, up to the trait, `rest` moved past them: fill and
-// alignment, sign, `#`, `0`, width, precision and a formatting trait that
-// the standard library has.
-bool take_format_options(Str& rest, uint32_t positional) {
-  rest.remove_prefix(alignment_length(rest));
-  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-    rest.remove_prefix(1);
-  }
-  if (!rest.empty() && rest.front() == '#') rest.remove_prefix(1);
-  if (!rest.empty() && rest.front() == '0' &&
-      !(rest.size > 1 && rest[1] == '$')) {
-    rest.remove_prefix(1);
-  }
-  if (!take_count(rest, positional)) return false;
-  if (!rest.empty() && rest.front() == '.') {
-    rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() == '*') {
-      rest.remove_prefix(1);
-    } else if (!take_count(rest, positional)) {
-      return false;
-    }
-  }
-  if (!rest.empty() && (rest.front() == 'x' || rest.front() == 'X') &&
-      rest.size > 1 && rest[1] == '?') {
-    rest.remove_prefix(2);
-    return true;
-  }
-  if (!rest.empty() && rest.front() == '?') {
-    rest.remove_prefix(1);
-    return true;
-  }
-  if (!starts_ident(rest)) return true;
-  Str trait_name = take_ident(rest);
-  return trait_name.size == 1 &&
-         Str("oxXpbeE").find(trait_name.front()) != Str::kNotFound;
+// The length of the identifier that starts at `i` of the `n` bytes at `s`,
+// or 0.
+uint32_t ident_length(const char* s, uint32_t n, uint32_t i) {
+  Str rest(s + i, n - i);
+  return starts_ident(rest) ? take_ident(rest).size : 0;
 }
 
 // Appends `, _0 , _1 ...` for the value's positional fields, the commas at
 // `comma_span` and the bindings at `binding_span`.
-void emit_positional_fields(const FieldBindings* bindings,
-                            syntax::SpanId comma_span,
+void emit_positional_fields(uint32_t count, syntax::SpanId comma_span,
                             syntax::SpanId binding_span, TokenStream& out) {
-  const uint32_t count = positional_field_count(bindings);
   for (uint32_t index = 0; count != kAnyPosition && index < count; ++index) {
-    char digits[12];
-    uint32_t size = 0;
-    for (uint32_t rest = index; size == 0 || rest != 0; rest /= 10) {
-      digits[size++] = static_cast<char>('0' + rest % 10);
-    }
-    Text name;
-    name.push('_');
-    while (size > 0) name.push(digits[--size]);
+    Text name("_");
+    name.append_decimal(index);
     out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
     out.emit_ident(name.view(), binding_span);
-  }
-}
-
-// Appends `, name = name` once for each name that the placeholders of
-// `text` give, but keywords: a text that `write!` refuses is written with
-// them as named arguments, as the fields that a hand-written call would
-// capture, since a format string passed through `concat!` captures none.
-void emit_named_fields(Str text, syntax::SpanId comma_span,
-                       syntax::SpanId binding_span, TokenStream& out) {
-  syntax::Vec<Str> passed;
-  for (uint32_t brace = text.find('{'); brace != Str::kNotFound;
-       brace = text.find('{')) {
-    text.remove_prefix(brace + 1);
-    if (!text.empty() && text.front() == '{') {
-      text.remove_prefix(1);
-      continue;
-    }
-    if (text.empty() || !starts_ident(text)) continue;
-    Str name = take_ident(text);
-    // `r#x` is no name that `write!` reads.
-    bool seen = syntax::keyword_sets(name) != 0 ||
-                (!text.empty() && text.front() == '#');
-    for (Str other : passed) seen |= other == name;
-    if (seen) continue;
-    passed.push_back(name);
-    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
-    out.emit_ident(name, binding_span);
-    out.emit_punct('=', syntax::Spacing::kAlone, comma_span);
-    out.emit_ident(name, binding_span);
   }
 }
 
@@ -341,34 +243,82 @@ bool needs_raw_identifier(Str name) {
 }
 
 bool is_well_formed_message(Str text, uint32_t positional) {
-  Str rest = text;
-  for (;;) {
-    uint32_t brace = 0;
-    while (brace < rest.size && rest[brace] != '{' && rest[brace] != '}') {
-      ++brace;
-    }
-    if (brace == rest.size) return true;
-    const char open = rest[brace];
-    rest.remove_prefix(brace + 1);
-    if (!rest.empty() && rest.front() == open) {
-      rest.remove_prefix(1);  // `{{` or `}}`
+  const char* s = text.data;
+  const uint32_t n = text.size;
+  for (uint32_t i = 0; i < n;) {
+    const char open = s[i++];
+    if (open != '{' && open != '}') continue;
+    if (i < n && s[i] == open) {
+      ++i;  // `{{` or `}}`
       continue;
     }
     if (open == '}') return false;  // a `}` that closes nothing
-    // No name is the next argument by position.
-    FieldName name;
-    if (take_field_name(rest, name) && !name.raw &&
-        name.text.view() == Str("_")) {
-      return false;
+    // A position, a name (`r#type` for a keyword, not `_`), or none: the
+    // next argument.
+    uint32_t length = 0;
+    while (i + length < n && is_ascii_digit(s[i + length])) ++length;
+    if (length == 0) length = ident_length(s, n, i);
+    if (length == 1 && s[i] == '_') return false;
+    if (length == 1 && s[i] == 'r' && i + 2 < n && s[i + 1] == '#') {
+      const uint32_t raw = ident_length(s, n, i + 2);
+      if (raw != 0 && needs_raw_identifier(Str(s + i + 2, raw))) {
+        length += 1 + raw;
+      }
     }
-    if (!rest.empty() && rest.front() == ':') {
-      rest.remove_prefix(1);
-      if (!take_format_options(rest, positional)) return false;
+    i += length;
+    if (i < n && s[i] == ':') {
+      ++i;
+      i += alignment_length(Str(s + i, n - i));
+      if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+      if (i < n && s[i] == '#') ++i;
+      if (i < n && s[i] == '0' && !(i + 1 < n && s[i + 1] == '$')) ++i;
+      // The width, then the precision after a `.`: a number, `*` (for the
+      // precision), or a position or a name followed by `$`. A position
+      // must be a field's; a name followed by no `$` is the trait.
+      for (uint32_t count = 0; count < 2; ++count) {
+        if (count == 1 && (i == n || s[i] != '.')) break;
+        if (count == 1 && ++i < n && s[i] == '*') {
+          ++i;
+          break;
+        }
+        uint32_t index = 0;
+        const uint32_t digits = i;
+        while (i < n && is_ascii_digit(s[i]) && index < 100000) {
+          index = index * 10 + static_cast<uint32_t>(s[i++] - '0');
+        }
+        for (; i < n && is_ascii_digit(s[i]); ++i) index = 100000;
+        length = i > digits ? 0 : ident_length(s, n, i);
+        if (length == 1 && s[i] == '_') return false;
+        if ((i == digits && length == 0) || i + length >= n ||
+            s[i + length] != '$') {
+          continue;
+        }
+        if (length == 0 && positional != kAnyPosition && index >= positional) {
+          return false;
+        }
+        i += length + 1;
+      }
+      // The trait: `x?`, `X?`, `?` or one of the standard library's letters.
+      if (i + 1 < n && (s[i] == 'x' || s[i] == 'X') && s[i + 1] == '?') ++i;
+      if (i < n && s[i] == '?') {
+        ++i;
+      } else if ((length = ident_length(s, n, i)) != 0) {
+        if (length != 1 || GLOSSMARK_STRCHR("oxXpbeE", s[i]) == nullptr) {
+          return false;
+        }
+        ++i;
+      }
     }
-    skip_white_space(rest);
-    if (rest.empty() || rest.front() != '}') return false;
-    rest.remove_prefix(1);
+    for (uint32_t space = 1; space != 0 && i < n; i += space) {
+      const syntax::Decoded cp = syntax::decode_utf8(text, i);
+      space = cp.length != 0 && syntax::is_white_space(cp.code_point)
+                  ? cp.length
+                  : 0;
+    }
+    if (i == n || s[i] != '}') return false;
+    ++i;
   }
+  return true;
 }
 
 syntax::Result<bool> Display::expand_shorthand(Str value,
@@ -382,6 +332,10 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   CountArguments counts;
   counts.comma_span = span;
   counts.binding_span = binding_span;
+  // The names of the placeholders, for a text that `write!` refuses.
+  CountArguments names;
+  names.comma_span = span;
+  names.binding_span = binding_span;
   bool recursive_self = false;
   bool self_type_display = false;
   bool path = false;
@@ -401,8 +355,13 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
       continue;
     }
     FieldName name;
+    const char* written = rest.data;
     // A name that runs to the end of the text has no closing brace.
     if (!take_field_name(rest, name) || rest.empty()) return false;
+    if (!is_ascii_digit(*written) && !name.raw &&
+        syntax::keyword_sets(name.text.view()) == 0) {
+      pass_count(names, Str(written, name.text.size()), name.text.view());
+    }
     if (!name.raw && formats_with_display(rest)) {
       recursive_self |= name.text.view() == Str("self");
       self_type_display |= name.text.view() == Str("Self");
@@ -418,20 +377,23 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   // A text that `write!` refuses is left as written, so that rustc reports
   // its own error for it, with the fields passed as a hand-written call
   // passes them: by position, and by name for the names it holds.
-  if (!is_well_formed_message(value, positional_field_count(bindings))) {
-    args = TokenStream();
-    emit_positional_fields(bindings, span, binding_span, args);
-    emit_named_fields(value, span, binding_span, args);
-    return false;
+  const bool well_formed =
+      is_well_formed_message(value, positional_field_count(bindings));
+  if (well_formed) {
+    if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
+    new_args.emit_stream(counts.named);
+    fmt = Text();
+    syntax::append_string_literal(out.view(), fmt);
+    displays_self_type = self_type_display;
+    prints_path = path;
+  } else {
+    new_args.truncate(0, 0);
+    emit_positional_fields(positional_field_count(bindings), span, binding_span,
+                           new_args);
+    new_args.emit_stream(names.named);
   }
-  if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
-  new_args.emit_stream(counts.named);
-  fmt = Text();
-  syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
-  displays_self_type = self_type_display;
-  prints_path = path;
-  return true;
+  return well_formed;
 }
 
 }  // namespace glossmark

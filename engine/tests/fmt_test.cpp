@@ -152,7 +152,7 @@ TEST(Shorthand, LeavesTextThatWriteRefusesAsWrittenWithFieldsByPosition) {
   const Case cases[] = {
       {R"("[{a.0}]")", "struct S { a: (u8,) }", ", a = a"},
       {R"("{x.y} {x:q}")", "struct S { x: u8 }", ", x = x"},
-      {R"("[{r#x}] {r#self} {r#}")", "struct S { r#x: u8 }", ""},
+      {R"("[{r#x}] {r#self} {r#}")", "struct S { r#x: u8 }", ", r = r"},
       {R"("[{_}]")", "struct S(u8);", ", _0"},
       {R"("{_:?}")", "struct S(u8);", ", _0"},
       {R"("[{0:5$}]")", "struct S(u8, usize);", ", _0 , _1"},
@@ -217,7 +217,8 @@ TEST(Shorthand, TellsWhichTextsWriteTakes) {
       {"{a:1$}", 1, false},
       {"{a:.1$}", 1, false},
       {"{a:00001$}", 1, false},
-      {"{a:4294967296$}", kAnyPosition - 1, false},
+      {"{a:4294967296$}", 100, false},
+      {"{0:$}", 1, false},
       {"{a:?#}", 0, false},
       {"{a:y}", 0, false},
       {"{a:x?y}", 0, false},
