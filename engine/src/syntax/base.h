@@ -38,7 +38,7 @@
 // it, once per template argument: forced inlining emits none. The other
 // small functions are plain inline, since one body per unit and a call at
 // each use cost less to compile than the same function inlined at every
-// use.
+// use; so is Vec::push_back, whose body is larger than its calls.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -188,7 +188,7 @@ class Vec {
   GLOSSMARK_INLINE const T* begin() const { return data_; }
   GLOSSMARK_INLINE const T* end() const { return data_ + size_; }
 
-  GLOSSMARK_INLINE void push_back(T value) {
+  void push_back(T value) {
     if constexpr (kTrivial) {
       if (size_ == cap_) {
         data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + 1, sizeof(T)));
