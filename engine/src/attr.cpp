@@ -3,7 +3,6 @@
 // formatter calls that a message becomes.
 #include "attr.h"
 
-#include "fmt.h"
 #include "syntax/literal.h"
 #include "syntax/unicode.h"
 
@@ -124,6 +123,9 @@ Result<Maybe<Display>> display_from_override(Attributes attrs,
   Text value;
   if (syntax::string_literal_value(record.fmt.view(), value)) {
     GLOSSMARK_TRY_STATUS(record.expand_shorthand(value.view(), attrs.bindings));
+    // The literal is the source itself: rustc shows an error in it at its
+    // character.
+    record.reported_over_whole_message = false;
   }
   return Maybe<Display>::of(syntax::moved(record));
 }
@@ -166,11 +168,7 @@ Result<Maybe<Display>> display_from_doc(Attributes attrs,
   record.fmt_span = input.span(literal);
   GLOSSMARK_TRY(bool rewritten,
                 record.expand_shorthand(cleaned.view(), attrs.bindings));
-  if (!rewritten) {
-    syntax::append_string_literal(cleaned.view(), record.fmt);
-    record.reported_over_whole_message = !is_well_formed_message(
-        cleaned.view(), positional_field_count(attrs.bindings));
-  }
+  if (!rewritten) syntax::append_string_literal(cleaned.view(), record.fmt);
   return Maybe<Display>::of(syntax::moved(record));
 }
 

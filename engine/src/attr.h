@@ -56,9 +56,9 @@ struct Display {
   // as emit_field_argument passes them. False, with the record untouched, when
   // the shorthand cannot read the text; false, with `fmt` untouched and
   // `args` the positional fields of `bindings` and `, name = name` for the
-  // names in the text, when `write!` would refuse the text
-  // (is_well_formed_message). `{self}` printed with Display is an error: it
-  // would recurse.
+  // names in the text, when `write!` would refuse the text. Either way,
+  // `reported_over_whole_message` is set when `write!` would refuse it.
+  // `{self}` printed with Display is an error: it would recurse.
   syntax::Result<bool> expand_shorthand(
       syntax::Str value, const FieldBindings* bindings = nullptr);
 

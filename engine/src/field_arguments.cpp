@@ -42,12 +42,22 @@ uint32_t field_type(const FieldBindings& bindings, Str name) {
                        : kNoToken;
 }
 
-// Whether `c` is at the identifier `name`, written raw or not: `r#Path` is
-// `Path`.
-bool at_name(const syntax::TokenBuffer& input, const Cursor& c, Str name) {
-  const uint32_t token = c.peek();
-  return token != kNoToken && input.is_ident(token) &&
-         input.text_of(token) == name;
+// 1 when token `token` is the name `Path` or `PathBuf`, 2 when it is `Box`,
+// `Rc`, `Arc` or `Cow`, written raw or not (`r#Path` is `Path`), else 0.
+unsigned path_name_kind(const syntax::TokenBuffer& input, uint32_t token) {
+  if (token == kNoToken || !input.is_ident(token)) return 0;
+  const Str name = input.text_of(token);
+  // Each name between spaces; the wrappers after the `|`.
+  static const char kNames[] = " Path PathBuf | Box Rc Arc Cow ";
+  unsigned kind = 1;
+  for (uint32_t at = 0; at + name.size + 1 < sizeof kNames; ++at) {
+    if (kNames[at] == '|') kind = 2;
+    if (kNames[at] == ' ' && kNames[at + 1 + name.size] == ' ' &&
+        GLOSSMARK_MEMCMP(kNames + at + 1, name.data, name.size) == 0) {
+      return name.size == 0 ? 0 : kind;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -92,13 +102,9 @@ bool prints_as_path(const syntax::TokenBuffer& input, uint32_t type,
       continue;
     }
     bool segment = c.at_punct(':', 1);
-    if (!segment &&
-        (at_name(input, c, "Path") || at_name(input, c, "PathBuf"))) {
-      break;
-    }
-    if (!segment && c.at_punct('<', 1) &&
-        (at_name(input, c, "Box") || at_name(input, c, "Rc") ||
-         at_name(input, c, "Arc") || at_name(input, c, "Cow"))) {
+    const unsigned kind = segment ? 0 : path_name_kind(input, c.peek());
+    if (kind == 1) break;
+    if (kind == 2 && c.at_punct('<', 1)) {
       c.bump();
       ++wrappers;
     } else if (!segment && !c.at_punct('&') && !c.at_punct(':') &&

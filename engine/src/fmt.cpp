@@ -33,40 +33,6 @@ bool starts_ident(Str text) {
   return cp == '_' || syntax::is_xid_start(cp);
 }
 
-// A name read after an opening brace: its text and whether it was written
-// raw (`{r#type}`).
-struct FieldName {
-  Text text;
-  bool raw = false;
-};
-
-// Reads the name that follows an opening brace. False when the text there
-// cannot start a field name: the pass then gives up.
-bool take_field_name(Str& rest, FieldName& name) {
-  if (rest.empty()) return false;
-  if (is_ascii_digit(rest.front())) {
-    take_int(rest, name.text);
-    return true;
-  }
-  if (!starts_ident(rest)) return false;
-  Str ident = take_ident(rest);
-  // `r#type` names the field `r#type`; a word that cannot be raw keeps
-  // reading as the name `r` followed by text.
-  if (ident == Str("r") && rest.size > 1 && rest.front() == '#' &&
-      starts_ident(rest.substr(1))) {
-    Str after = rest.substr(1);
-    Str raw = take_ident(after);
-    if (needs_raw_identifier(raw)) {
-      rest = after;
-      name.text = Text(raw);
-      name.raw = true;
-      return true;
-    }
-  }
-  name.text = Text(ident);
-  return true;
-}
-
 bool is_alignment(char ch) { return ch == '<' || ch == '^' || ch == '>'; }
 
 // The length of the fill and alignment that start `options` (the text
@@ -92,16 +58,7 @@ struct CountArguments {
   syntax::Vec<Str> passed;
   syntax::SpanId comma_span = syntax::kCallSite;
   syntax::SpanId binding_span = syntax::kCallSite;
-  // A precision `.*` takes one more anonymous argument, which would then
-  // be one of `named`.
-  bool star_precision = false;
 };
-
-// Moves the first `n` bytes of `rest` to the end of `out`.
-void move_head(Str& rest, uint32_t n, Text& out) {
-  out.append(rest.substr(0, n));
-  rest.remove_prefix(n);
-}
 
 // Passes the field at `index` (its digits, without leading zeros) as the
 // named argument `name = name`, once however many counts name it.
@@ -114,57 +71,6 @@ void pass_count(CountArguments& counts, Str index, Str name) {
   counts.named.emit_ident(name, counts.binding_span);
   counts.named.emit_punct('=', syntax::Spacing::kAlone, counts.comma_span);
   counts.named.emit_ident(name, counts.binding_span);
-}
-
-// A width or precision at the head of `rest`: a run of digits followed by
-// `$` names the field at that index, as rustc reads the number (`01$` is
-// field 1), and is copied to `out` as `_N$` with the field passed in
-// `counts`; anything else (a number, a name with `$`, the type) is left
-// for the caller.
-void copy_count(Str& rest, Text& out, CountArguments& counts) {
-  uint32_t digits = 0;
-  while (digits < rest.size && is_ascii_digit(rest[digits])) ++digits;
-  if (digits == 0) return;
-  if (digits == rest.size || rest[digits] != '$') {
-    move_head(rest, digits, out);
-    return;
-  }
-  uint32_t zeros = 0;
-  while (zeros + 1 < digits && rest[zeros] == '0') ++zeros;
-  rest.remove_prefix(zeros);
-  Str index = rest.substr(0, digits - zeros);
-  Text name;
-  take_int(rest, name);
-  out.append(name.view());
-  move_head(rest, 1, out);  // the `$`
-  pass_count(counts, index, name.view());
-}
-
-// Copies what may precede a placeholder's type in the options after a
-// rewritten name (`rest` starts at the `:`): fill and alignment, sign, `#`,
-// `0`, width and precision, with positional counts named (copy_count). A
-// fill may be `{` or `}`, which the pass must not read as braces.
-void copy_format_options(Str& rest, Text& out, CountArguments& counts) {
-  move_head(rest, 1, out);
-  move_head(rest, alignment_length(rest), out);
-  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-    move_head(rest, 1, out);
-  }
-  if (!rest.empty() && rest.front() == '#') move_head(rest, 1, out);
-  // `0$` is a width taken from argument 0, any other `0` the zero flag.
-  if (!rest.empty() && rest.front() == '0' &&
-      !(rest.size > 1 && rest[1] == '$')) {
-    move_head(rest, 1, out);
-  }
-  copy_count(rest, out, counts);
-  if (rest.empty() || rest.front() != '.') return;
-  move_head(rest, 1, out);
-  if (!rest.empty() && rest.front() == '*') {
-    counts.star_precision = true;
-    move_head(rest, 1, out);
-    return;
-  }
-  copy_count(rest, out, counts);
 }
 
 // ---- Messages that `write!` refuses ----------------------------------------
@@ -180,26 +86,38 @@ uint32_t ident_length(const char* s, uint32_t n, uint32_t i) {
   return starts_ident(rest) ? take_ident(rest).size : 0;
 }
 
-// Appends `, _0 , _1 ...` for the value's positional fields, the commas at
-// `comma_span` and the bindings at `binding_span`.
-void emit_positional_fields(uint32_t count, syntax::SpanId comma_span,
-                            syntax::SpanId binding_span, TokenStream& out) {
-  for (uint32_t index = 0; count != kAnyPosition && index < count; ++index) {
-    Text name("_");
-    name.append_decimal(index);
-    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
-    out.emit_ident(name.view(), binding_span);
-  }
-}
+// A count of positional fields that stands for any number of them: that of
+// a message read with no bindings.
+constexpr uint32_t kAnyPosition = 0xFFFFFFFF;
 
-}  // namespace
-
+// The number of positional fields that `bindings` stand for (0 for named
+// ones), or kAnyPosition without bindings.
 uint32_t positional_field_count(const FieldBindings* bindings) {
   if (bindings == nullptr) return kAnyPosition;
   const syntax::Fields& fields = *bindings->fields;
   return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.types.size()
                                                        : 0;
 }
+
+// Appends `, _0 , _1 ...` for the value's positional fields, the commas at
+// `comma_span` and the bindings at `binding_span`.
+void emit_positional_fields(uint32_t count, syntax::SpanId comma_span,
+                            syntax::SpanId binding_span, TokenStream& out) {
+  for (uint32_t index = 0; count != kAnyPosition && index < count; ++index) {
+    char name[12];
+    uint32_t at = 12;
+    uint32_t rest = index;
+    do {
+      name[--at] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    name[--at] = '_';
+    out.emit_punct(',', syntax::Spacing::kAlone, comma_span);
+    out.emit_ident(Str(name + at, 12 - at), binding_span);
+  }
+}
+
+}  // namespace
 
 Str take_ident(Str& rest) {
   uint32_t len = 0;
@@ -242,9 +160,39 @@ bool needs_raw_identifier(Str name) {
          (sets & syntax::kNeverRaw) == 0;
 }
 
-bool is_well_formed_message(Str text, uint32_t positional) {
-  const char* s = text.data;
-  const uint32_t n = text.size;
+syntax::Result<bool> Display::expand_shorthand(Str value,
+                                               const FieldBindings* bindings) {
+  const syntax::SpanId span = fmt_span;
+  // The arguments name the derive's own bindings, which resolve as at the
+  // call site.
+  const syntax::SpanId binding_span = syntax::resolved_at_call_site(span);
+  const uint32_t positional = positional_field_count(bindings);
+  // The text is read by index rather than through Str's accessors, each of
+  // which costs the compiler about as much where it is inlined as a small
+  // function does. `out` gets the rewritten text: what lies between
+  // `copied` and a name or count that the pass rewrites is copied as it is.
+  const char* s = value.data;
+  const uint32_t n = value.size;
+  uint32_t copied = 0;
+  Text out;
+  Text digits_name;
+  syntax::TokenStream new_args;
+  // The counts' fields, `, _1 = _1`, and, for a text that `write!` refuses,
+  // the placeholders' names, `, a = a`.
+  CountArguments counts;
+  counts.comma_span = span;
+  counts.binding_span = binding_span;
+  CountArguments names;
+  names.comma_span = span;
+  names.binding_span = binding_span;
+  bool abandoned = false;
+  bool well_formed = true;
+  // A precision `.*` takes one more anonymous argument, which would then be
+  // one of the counts' named ones.
+  bool star_precision = false;
+  bool recursive_self = false;
+  bool self_type_display = false;
+  bool path = false;
   for (uint32_t i = 0; i < n;) {
     const char open = s[i++];
     if (open != '{' && open != '}') continue;
@@ -252,21 +200,53 @@ bool is_well_formed_message(Str text, uint32_t positional) {
       ++i;  // `{{` or `}}`
       continue;
     }
-    if (open == '}') return false;  // a `}` that closes nothing
-    // A position, a name (`r#type` for a keyword, not `_`), or none: the
-    // next argument.
+    if (open == '}') {
+      well_formed = false;  // a `}` that closes nothing
+      continue;
+    }
+    // The name: a position, an identifier, `r#` and a keyword. With none
+    // (`{}`, `{:?}`, `{ a}`), or one that runs to the end of the text, the
+    // pass leaves the text as it is, and reads on only to tell whether
+    // `write!` takes it.
     uint32_t length = 0;
     while (i + length < n && is_ascii_digit(s[i + length])) ++length;
-    if (length == 0) length = ident_length(s, n, i);
-    if (length == 1 && s[i] == '_') return false;
+    const bool digits = length != 0;
+    if (!digits) length = ident_length(s, n, i);
+    Str name(s + i, length);
+    bool raw = false;
     if (length == 1 && s[i] == 'r' && i + 2 < n && s[i + 1] == '#') {
-      const uint32_t raw = ident_length(s, n, i + 2);
-      if (raw != 0 && needs_raw_identifier(Str(s + i + 2, raw))) {
-        length += 1 + raw;
+      const uint32_t word = ident_length(s, n, i + 2);
+      raw = word != 0 && needs_raw_identifier(Str(s + i + 2, word));
+      if (raw) name = Str(s + i + 2, word);
+      if (raw) length += 1 + word;
+    }
+    well_formed &= !(length == 1 && s[i] == '_');
+    abandoned |= length == 0 || i + length == n;
+    if (!abandoned) {
+      out.append(Str(s + copied, i - copied));
+      copied = i + length;
+      if (digits) {
+        digits_name.resize_down(0);
+        digits_name.push('_');
+        digits_name.append(name);
+        name = digits_name.view();
+      } else if (!raw && syntax::keyword_sets(name) == 0) {
+        pass_count(names, name, name);
       }
+      const Str rest(s + copied, n - copied);
+      if (!raw && formats_with_display(rest)) {
+        recursive_self |= name == Str("self");
+        self_type_display |= name == Str("Self");
+      }
+      path |=
+          emit_field_argument(bindings, name, raw || needs_raw_identifier(name),
+                              rest, span, binding_span, new_args);
     }
     i += length;
     if (i < n && s[i] == ':') {
+      // Fill and alignment (a fill may be `{` or `}`, which are then no
+      // braces), sign, `#`, and `0`, which with a `$` after it is a width
+      // taken from argument 0, else the zero flag.
       ++i;
       i += alignment_length(Str(s + i, n - i));
       if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -274,126 +254,95 @@ bool is_well_formed_message(Str text, uint32_t positional) {
       if (i < n && s[i] == '0' && !(i + 1 < n && s[i + 1] == '$')) ++i;
       // The width, then the precision after a `.`: a number, `*` (for the
       // precision), or a position or a name followed by `$`. A position
-      // must be a field's; a name followed by no `$` is the trait.
+      // names the field at that index as rustc reads the number (`01$` is
+      // field 1), and becomes `_1$`, with the field passed as `_1 = _1`.
       for (uint32_t count = 0; count < 2; ++count) {
         if (count == 1 && (i == n || s[i] != '.')) break;
         if (count == 1 && ++i < n && s[i] == '*') {
           ++i;
+          star_precision = true;
           break;
         }
-        uint32_t index = 0;
-        const uint32_t digits = i;
-        while (i < n && is_ascii_digit(s[i]) && index < 100000) {
-          index = index * 10 + static_cast<uint32_t>(s[i++] - '0');
+        const uint32_t start = i;
+        uint32_t zeros = 0;
+        while (i < n && s[i] == '0' && i + 1 < n && is_ascii_digit(s[i + 1])) {
+          ++i;
+          ++zeros;
         }
-        for (; i < n && is_ascii_digit(s[i]); ++i) index = 100000;
-        length = i > digits ? 0 : ident_length(s, n, i);
-        if (length == 1 && s[i] == '_') return false;
-        if ((i == digits && length == 0) || i + length >= n ||
+        uint32_t index = 0;
+        while (i < n && is_ascii_digit(s[i])) {
+          index = index < 100000
+                      ? index * 10 + static_cast<uint32_t>(s[i] - '0')
+                      : index;
+          ++i;
+        }
+        length = i > start ? 0 : ident_length(s, n, i);
+        well_formed &= !(length == 1 && s[i] == '_');
+        if ((i == start && length == 0) || i + length >= n ||
             s[i + length] != '$') {
           continue;
         }
-        if (length == 0 && positional != kAnyPosition && index >= positional) {
-          return false;
+        if (length == 0) {
+          well_formed &= positional == kAnyPosition || index < positional;
+          if (!abandoned) {
+            out.append(Str(s + copied, start - copied));
+            const uint32_t at = out.size();
+            out.push('_');
+            out.append(Str(s + start + zeros, i - start - zeros));
+            pass_count(counts, Str(s + start + zeros, i - start - zeros),
+                       Str(out.view().data + at, out.size() - at));
+            copied = i;
+          }
         }
         i += length + 1;
       }
-      // The trait: `x?`, `X?`, `?` or one of the standard library's letters.
+      // The trait: `x?`, `X?`, `?`, or one of the standard library's
+      // letters.
       if (i + 1 < n && (s[i] == 'x' || s[i] == 'X') && s[i + 1] == '?') ++i;
       if (i < n && s[i] == '?') {
         ++i;
       } else if ((length = ident_length(s, n, i)) != 0) {
-        if (length != 1 || GLOSSMARK_STRCHR("oxXpbeE", s[i]) == nullptr) {
-          return false;
-        }
-        ++i;
+        well_formed &=
+            length == 1 && GLOSSMARK_STRCHR("oxXpbeE", s[i]) != nullptr;
+        i += length;
       }
     }
     for (uint32_t space = 1; space != 0 && i < n; i += space) {
-      const syntax::Decoded cp = syntax::decode_utf8(text, i);
+      const syntax::Decoded cp = syntax::decode_utf8(value, i);
       space = cp.length != 0 && syntax::is_white_space(cp.code_point)
                   ? cp.length
                   : 0;
     }
-    if (i == n || s[i] != '}') return false;
-    ++i;
-  }
-  return true;
-}
-
-syntax::Result<bool> Display::expand_shorthand(Str value,
-                                               const FieldBindings* bindings) {
-  const syntax::SpanId span = fmt_span;
-  // The arguments name the derive's own bindings, which resolve as at the
-  // call site.
-  const syntax::SpanId binding_span = syntax::resolved_at_call_site(span);
-  Text out;
-  syntax::TokenStream new_args;
-  CountArguments counts;
-  counts.comma_span = span;
-  counts.binding_span = binding_span;
-  // The names of the placeholders, for a text that `write!` refuses.
-  CountArguments names;
-  names.comma_span = span;
-  names.binding_span = binding_span;
-  bool recursive_self = false;
-  bool self_type_display = false;
-  bool path = false;
-  Str rest = value;
-  for (;;) {
-    uint32_t brace = rest.find('{');
-    if (brace == Str::kNotFound) {
-      out.append(rest);
-      break;
+    if (i < n && s[i] == '}') {
+      ++i;
+    } else {
+      well_formed = false;
     }
-    out.append(rest.substr(0, brace + 1));
-    rest.remove_prefix(brace + 1);
-    if (!rest.empty() && rest.front() == '{') {
-      // `{{` is an escaped brace, not a placeholder.
-      out.push('{');
-      rest.remove_prefix(1);
-      continue;
-    }
-    FieldName name;
-    const char* written = rest.data;
-    // A name that runs to the end of the text has no closing brace.
-    if (!take_field_name(rest, name) || rest.empty()) return false;
-    if (!is_ascii_digit(*written) && !name.raw &&
-        syntax::keyword_sets(name.text.view()) == 0) {
-      pass_count(names, Str(written, name.text.size()), name.text.view());
-    }
-    if (!name.raw && formats_with_display(rest)) {
-      recursive_self |= name.text.view() == Str("self");
-      self_type_display |= name.text.view() == Str("Self");
-    }
-    path |=
-        emit_field_argument(bindings, name.text.view(),
-                            name.raw || needs_raw_identifier(name.text.view()),
-                            rest, span, binding_span, new_args);
-    if (rest.front() == ':') copy_format_options(rest, out, counts);
   }
   // With `.*` the anonymous arguments would run on into the named ones.
-  if (counts.star_precision && !counts.named.empty()) return false;
-  // A text that `write!` refuses is left as written, so that rustc reports
-  // its own error for it, with the fields passed as a hand-written call
-  // passes them: by position, and by name for the names it holds.
-  const bool well_formed =
-      is_well_formed_message(value, positional_field_count(bindings));
-  if (well_formed) {
-    if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
-    new_args.emit_stream(counts.named);
-    fmt = Text();
-    syntax::append_string_literal(out.view(), fmt);
-    displays_self_type = self_type_display;
-    prints_path = path;
-  } else {
-    new_args.truncate(0, 0);
-    emit_positional_fields(positional_field_count(bindings), span, binding_span,
-                           new_args);
-    new_args.emit_stream(names.named);
+  if (abandoned || (star_precision && !counts.named.empty())) {
+    reported_over_whole_message = !well_formed;
+    return false;
   }
+  if (!well_formed) {
+    // A text that `write!` refuses is left as written, so that rustc
+    // reports its own error for it, with the fields passed as a hand-written
+    // call passes them: by position, and by name for the names it holds.
+    args = TokenStream();
+    emit_positional_fields(positional, span, binding_span, args);
+    args.emit_stream(names.named);
+    reported_over_whole_message = true;
+    return false;
+  }
+  if (recursive_self) return syntax::Error::at(span, kSelfRecursion);
+  out.append(Str(s + copied, n - copied));
+  new_args.emit_stream(counts.named);
+  fmt = Text();
+  syntax::append_string_literal(out.view(), fmt);
   args = syntax::moved(new_args);
-  return well_formed;
+  displays_self_type = self_type_display;
+  prints_path = path;
+  return true;
 }
 
 }  // namespace glossmark

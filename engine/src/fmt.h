@@ -8,8 +8,6 @@
 
 namespace glossmark {
 
-struct FieldBindings;
-
 // The name at the head of `rest`, which must start with `_` or an XID_Start
 // character: the longest run of XID_Continue characters, as rustc reads an
 // identifier. `rest` is advanced past it.
@@ -28,22 +26,6 @@ uint32_t placeholder_close(syntax::Str rest);
 // Whether that placeholder formats with Display: it closes at once, or its
 // options have no trait letter (`x`, `e`, `p`, ...) or `?` at their end.
 bool formats_with_display(syntax::Str rest);
-
-// The number of positional fields that `bindings` stand for (0 for named
-// ones), or kAnyPosition without bindings.
-uint32_t positional_field_count(const FieldBindings* bindings);
-
-// For is_well_formed_message: the fields' count is not known, so any
-// position that a width or precision names is taken as one of them.
-constexpr uint32_t kAnyPosition = 0xFFFFFFFF;
-
-// Whether `text`, with its names read as the shorthand reads them, is a
-// format string that `write!` takes when the value's `positional` fields
-// are passed by position: every `{` and `}` is doubled or belongs to a
-// placeholder whose name, if any, is not `_` and is followed by nothing,
-// white space or options that `write!` reads (a standard formatting trait,
-// widths and precisions that name existing positions) before its `}`.
-bool is_well_formed_message(syntax::Str text, uint32_t positional);
 
 // Whether an identifier must be written raw (`r#type`) to name a field:
 // every keyword of any edition, except the five that cannot be raw (`self`,

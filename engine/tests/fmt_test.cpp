@@ -192,45 +192,65 @@ TEST(Shorthand, LeavesTextThatWriteRefusesAsWrittenWithFieldsByPosition) {
 }
 
 TEST(Shorthand, TellsWhichTextsWriteTakes) {
+  // Whether the pass marks the text as one that `write!` refuses, with
+  // `positional` fields (none: no bindings, so any position). Texts that
+  // the pass leaves as written for lack of a name are told apart too.
   struct Case {
     const char* text;
-    uint32_t positional;
+    const char* definition;
     bool well_formed;
   };
+  const char* const kNamed = "struct S { a: u8 }";
+  const char* const kOne = "struct S(u8);";
+  const char* const kTwo = "struct S(u8, u8);";
   const Case cases[] = {
-      {"", 0, true},
-      {"{{a}} }} {{", 0, true},
-      {"{a} {0} {r#type} {Self} {\u00e9t\u00e9}", 0, true},
-      {"{a } {b:>8 }", 0, true},
-      {"{0:1$} {1:.0$} {a:w$.p$}", 2, true},
-      {"{0:9$}", kAnyPosition, true},
-      {"{0:0$}", 1, true},
-      {"{a:00}", 0, true},
-      {"{a:}^+#010.5x} {a:{<3} {a:\u00e9^3}", 0, true},
-      {"{a:?} {a:#?} {a:x?} {a:X?} {a:o} {a:p} {a:b} {a:e} {a:E}", 0, true},
-      {"{a:99999}", 0, true},
-      {"}", 0, false},
-      {"{a}}", 0, false},
-      {"{_}", 0, false},
-      {"{a.b}", 0, false},
-      {"{a b}", 0, false},
-      {"{a:1$}", 1, false},
-      {"{a:.1$}", 1, false},
-      {"{a:00001$}", 1, false},
-      {"{a:4294967296$}", 100, false},
-      {"{0:$}", 1, false},
-      {"{a:?#}", 0, false},
-      {"{a:y}", 0, false},
-      {"{a:x?y}", 0, false},
-      {"{a:>}", 0, true},
-      {"{a:>", 0, false},
+      {"", kNamed, true},
+      {"{{a}} }} {{", kNamed, true},
+      {"{a} {0} {r#type} {Self} {\u00e9t\u00e9}", kNamed, true},
+      {"{a } {b:>8 }", kNamed, true},
+      {"{0:1$} {1:.0$} {a:w$.p$} {a:w$.1$}", kTwo, true},
+      {"{0:9$}", nullptr, true},
+      {"{0:0$}", kOne, true},
+      {"{a:00}", kNamed, true},
+      {"{a:}^+#010.5x} {a:{<3} {a:\u00e9^3}", kNamed, true},
+      {"{a:?} {a:#?} {a:x?} {a:X?} {a:o} {a:p} {a:b} {a:e} {a:E}", kNamed,
+       true},
+      {"{a:99999}", kNamed, true},
+      {"{a:>}", kNamed, true},
+      {"{} {:?} {a} {:>8.1$}", kTwo, true},
+      {"}", kNamed, false},
+      {"{a}}", kNamed, false},
+      {"{_}", kNamed, false},
+      {"{a.b}", kNamed, false},
+      {"{a b}", kNamed, false},
+      {"{ a}", kNamed, false},
+      {"{} {", kNamed, false},
+      {"{a:1$}", kOne, false},
+      {"{a:.1$}", kOne, false},
+      {"{a:w$.1$}", kOne, false},
+      {"{a:00001$}", kOne, false},
+      {"{a:4294967296$}", kTwo, false},
+      {"{0:$}", kOne, false},
+      {"{a:?#}", kNamed, false},
+      {"{a:y}", kNamed, false},
+      {"{a:x?y}", kNamed, false},
+      {"{a:>", kNamed, false},
+      {"{:.1$} {:.*}", kOne, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    syntax::Text text;
-    ASSERT_TRUE(syntax::string_literal_value(
-        testing::as_str(("\"" + std::string(c.text) + "\"").c_str()), text));
-    EXPECT_EQ(is_well_formed_message(text.view(), c.positional), c.well_formed);
+    Bound bound(c.definition != nullptr ? c.definition : kNamed);
+    ASSERT_TRUE(bound.parsed.ok());
+    Display d = record(("\"" + std::string(c.text) + "\"").c_str());
+    syntax::Text value;
+    ASSERT_TRUE(syntax::string_literal_value(d.fmt.view(), value));
+    syntax::Result<bool> rewritten = d.expand_shorthand(
+        value.view(), c.definition != nullptr ? &bound.bindings : nullptr);
+    ASSERT_TRUE(rewritten.ok());
+    EXPECT_EQ(!d.reported_over_whole_message, c.well_formed);
+    if (!c.well_formed) {
+      EXPECT_FALSE(rewritten.value());
+    }
   }
 }
 
@@ -312,11 +332,11 @@ TEST(Shorthand, ReadsNothingPastACountThatEndsTheText) {
     const std::string_view bytes(c.text);
     const std::vector<char> heap(bytes.begin(), bytes.end());
     const syntax::Str text(heap.data(), static_cast<uint32_t>(heap.size()));
-    EXPECT_FALSE(is_well_formed_message(text, kAnyPosition));
     Display d = record(R"("unchanged")");
     syntax::Result<bool> rewritten = d.expand_shorthand(text);
     ASSERT_TRUE(rewritten.ok());
     EXPECT_FALSE(rewritten.value());
+    EXPECT_TRUE(d.reported_over_whole_message);
     EXPECT_EQ(value_of(d), "unchanged");
     EXPECT_EQ(source_of(d.args), c.args);
   }
