@@ -1,5 +1,8 @@
 #include "bench_input.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "tree/lexer.h"
 #include "tree/wire.h"
 
@@ -17,6 +20,14 @@ std::string printed_answer(const glossmark_result& result) {
   tree::Result<tree::TokenStream> output = tree::decode(
       result.tokens, result.token_count, result.text, result.text_len);
   return output.ok() ? tree::to_source(output.value()) : std::string();
+}
+
+std::string corpus_file(const std::string& name) {
+  std::ifstream file(std::string(GLOSSMARK_CORPUS_DIR) + "/" + name,
+                     std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 bool lexes(const std::string& source) { return tree::lex(source).ok(); }

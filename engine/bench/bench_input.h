@@ -21,6 +21,10 @@ Records records_of(const std::string& source);
 // The answer's tokens printed as source, or nothing for an abort.
 std::string printed_answer(const glossmark_result& result);
 
+// The text of a file of the fuzzers' corpora (`parser/NAME.rs`), or nothing
+// when it cannot be read.
+std::string corpus_file(const std::string& name);
+
 // Lexes `source` and tells whether it lexed, for timing the lexer.
 bool lexes(const std::string& source);
 

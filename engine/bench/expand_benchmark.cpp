@@ -27,24 +27,9 @@ pub struct OpenError {
 }
 )";
 
-constexpr const char* kEnumOfEveryShape = R"(
-/// Cannot load the configuration
-#[prefix_enum_doc_attributes]
-pub enum ConfigError {
-    /// the file is empty
-    Empty,
-    /// bad number {0}
-    BadNumber(core::num::ParseIntError),
-    /// line {line}, column {column}: {message:?}
-    Syntax { line: u32, column: u32, message: String },
-    /// {0} and {1} clash
-    Clash(String, String),
-    #[glossmark("unknown key {key}")]
-    UnknownKey { key: String },
-    /** nested too deep */
-    TooDeep,
-}
-)";
+// The parser's seed of an enum of every shape, with the prefix marker, a
+// representation and a discriminant.
+constexpr const char* kEnumOfEveryShape = "parser/enum_all_shapes.rs";
 
 constexpr const char* kGenericStruct = R"(
 /// {value} after {retries} retries ({context:?})
@@ -128,7 +113,7 @@ void BM_ExpandStructWithShorthand(benchmark::State& state) {
 }
 
 void BM_ExpandEnumOfEveryShapeWithPrefix(benchmark::State& state) {
-  run_expansion(state, kEnumOfEveryShape);
+  run_expansion(state, bench::corpus_file(kEnumOfEveryShape));
 }
 
 void BM_ExpandGenericStruct(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "expansion.h"
 #include "finding.h"
 #include "pretty_print.h"
+#include "source_input.h"
 #include "token_tree_codec.h"
 #include "tree/lexer.h"
 #include "tree/utf8.h"
@@ -53,41 +54,40 @@ bool printed_as(const TokenStream& printed, const TokenStream& original) {
   return true;
 }
 
-}  // namespace
-}  // namespace glossmark::fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  using namespace glossmark;
-  if (size > fuzz::kMaxInputLength) return 0;
-  std::string_view source(reinterpret_cast<const char*>(data), size);
+// Runs the tool's pipeline on `source` and checks what it printed and
+// where it placed its diagnostics.
+void check_expanded(std::string_view source) {
   // The tool refuses text that is not UTF-8 before lexing it.
   for (std::size_t i = 0; i < source.size();) {
     std::size_t length = tree::decode_utf8(source, i).length;
-    if (length == 0) return 0;
+    if (length == 0) return;
     i += length;
   }
   tree::SourceOffsets offsets;
-  tree::Result<tree::TokenStream> tokens =
+  tree::Result<TokenStream> tokens =
       tree::lex(source, tree::kFirstInputSpan, offsets);
   if (!tokens.ok()) {
-    fuzz::check_property(offsets.of(tokens.error().start).has_value(),
-                         "a lexer error without a place");
-    return 0;
+    check_property(offsets.of(tokens.error().start).has_value(),
+                   "a lexer error without a place");
+    return;
   }
   for (const tool::DeriveSite& site :
        tool::find_display_derives(tokens.value())) {
     tool::Expansion expansion = tool::expand_site(site);
     for (const tool::Diagnostic& diagnostic : expansion.diagnostics) {
-      fuzz::check_property(offsets.of(diagnostic.span).has_value(),
-                           "a diagnostic without a place");
+      check_property(offsets.of(diagnostic.span).has_value(),
+                     "a diagnostic without a place");
     }
     if (expansion.code.empty()) continue;
-    tree::Result<tree::TokenStream> printed =
+    tree::Result<TokenStream> printed =
         tree::lex(tool::pretty_print(expansion.code));
-    fuzz::check_property(printed.ok(), "printed code that does not lex");
-    fuzz::check_property(fuzz::printed_as(printed.value(), expansion.code),
-                         "printed code that lexes to other tokens");
+    check_property(printed.ok(), "printed code that does not lex");
+    check_property(printed_as(printed.value(), expansion.code),
+                   "printed code that lexes to other tokens");
   }
-  return 0;
 }
+
+}  // namespace
+}  // namespace glossmark::fuzz
+
+GLOSSMARK_FUZZ_SOURCE_TARGET(glossmark::fuzz::check_expanded)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "finding.h"
+#include "source_input.h"
 #include "token_tree_codec.h"
 #include "tree/lexer.h"
 #include "tree/token.h"
@@ -80,33 +81,29 @@ void check_offsets(std::string_view source, const TokenStream& tokens,
   }
 }
 
+// Lexes `source` and checks what the lexer made of it.
+void check_lexed(std::string_view source) {
+  tree::SourceOffsets offsets;
+  tree::Result<TokenStream> tokens =
+      tree::lex(source, tree::kFirstInputSpan, offsets);
+  if (!tokens.ok()) {
+    check_property(tokens.error().start >= tree::kFirstInputSpan,
+                   "lexer error outside the input's spans");
+    check_property(offsets.of(tokens.error().start).has_value(),
+                   "lexer error without a place in the source");
+    return;
+  }
+  std::optional<std::size_t> previous;
+  check_offsets(source, tokens.value(), offsets, previous);
+  check_property(numbered_in_pre_order(tokens.value()),
+                 "tokens not numbered in pre-order");
+  tree::Result<TokenStream> again = tree::lex(tree::to_source(tokens.value()));
+  check_property(again.ok(), "the canonical text of tokens does not lex");
+  check_property(same_tokens_apart_from_spans(again.value(), tokens.value()),
+                 "the canonical text of tokens lexes to other tokens");
+}
+
 }  // namespace
 }  // namespace glossmark::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  using namespace glossmark;
-  if (size > fuzz::kMaxInputLength) return 0;
-  std::string_view source(reinterpret_cast<const char*>(data), size);
-  tree::SourceOffsets offsets;
-  tree::Result<tree::TokenStream> tokens =
-      tree::lex(source, tree::kFirstInputSpan, offsets);
-  if (!tokens.ok()) {
-    fuzz::check_property(tokens.error().start >= tree::kFirstInputSpan,
-                         "lexer error outside the input's spans");
-    fuzz::check_property(offsets.of(tokens.error().start).has_value(),
-                         "lexer error without a place in the source");
-    return 0;
-  }
-  std::optional<std::size_t> previous;
-  fuzz::check_offsets(source, tokens.value(), offsets, previous);
-  fuzz::check_property(fuzz::numbered_in_pre_order(tokens.value()),
-                       "tokens not numbered in pre-order");
-  tree::Result<tree::TokenStream> again =
-      tree::lex(tree::to_source(tokens.value()));
-  fuzz::check_property(again.ok(), "the canonical text of tokens does not lex");
-  fuzz::check_property(
-      fuzz::same_tokens_apart_from_spans(again.value(), tokens.value()),
-      "the canonical text of tokens lexes to other tokens");
-  return 0;
-}
+GLOSSMARK_FUZZ_SOURCE_TARGET(glossmark::fuzz::check_lexed)

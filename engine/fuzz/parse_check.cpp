@@ -74,10 +74,8 @@ class ViewCheck {
 
   void fields(const syntax::DeriveInput& d, const syntax::Fields& f) const {
     using Kind = syntax::Fields::Kind;
-    check_property(f.first_type <= d.field_types.size() &&
-                       d.field_types.size() - f.first_type >= f.count,
-                   "field types outside their array");
-    for (std::uint32_t k = f.first_type; k < f.first_type + f.count; ++k) {
+    slice(f.types, d.field_types, "field types outside their array");
+    for (std::uint32_t k = f.types.begin; k < f.types.end; ++k) {
       check_property(d.field_types[k] > f.group &&
                          d.field_types[k] < buffer_.after(f.group),
                      "field type outside its group");
@@ -88,7 +86,7 @@ class ViewCheck {
                            buffer_.is_group(f.group, syntax::Delimiter::kBrace),
                        "named fields without a brace group");
         slice(f.named, d.field_names, "field slice outside its array");
-        check_property(f.named.size() == f.count, "named field count");
+        check_property(f.named.size() == f.types.size(), "named field count");
         for (std::uint32_t k = f.named.begin; k < f.named.end; ++k) {
           ident(d.field_names[k], "field name not an identifier");
           check_property(d.field_names[k] > f.group &&
@@ -104,7 +102,7 @@ class ViewCheck {
         check_property(f.named.empty(), "tuple fields with names");
         return;
       case Kind::kUnit:
-        check_property(f.group == kNoToken && f.count == 0,
+        check_property(f.group == kNoToken && f.types.empty(),
                        "unit fields with a group");
         return;
     }
@@ -219,11 +217,11 @@ ParseSummary check_parse(const glossmark_token* records, std::size_t count,
         view.attributes(d, v.attrs);
         view.ident(v.ident, "variant name not an identifier");
         view.fields(d, v.fields);
-        summary.fields += v.fields.count;
+        summary.fields += v.fields.types.size();
       }
     } else {
       view.fields(d, d.fields);
-      summary.fields = d.fields.count;
+      summary.fields = d.fields.types.size();
     }
   } catch (const syntax::DeriveAbort&) {
     // Records from the encoder are well formed, and the parse reports

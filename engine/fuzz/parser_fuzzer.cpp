@@ -7,6 +7,7 @@
 
 #include "finding.h"
 #include "parse_check.h"
+#include "source_input.h"
 #include "token_tree_codec.h"
 #include "tree/lexer.h"
 #include "tree/wire.h"
@@ -26,24 +27,28 @@ ParseSummary parse_source(std::string_view source, bool must_lex) {
                      wire.text.size());
 }
 
+// The bytes of `source` as the choices of a valid definition, which must
+// parse to the shape that was written.
+void check_valid_definition(std::string_view source) {
+  ValidDefinition valid = write_valid_definition(
+      reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
+  ParseSummary parsed = parse_source(valid.source, true);
+  if (!parsed.ok) std::fprintf(stderr, "%s\n", valid.source.c_str());
+  check_property(parsed.ok, "a valid definition that does not parse");
+  check_property(parsed.variants == valid.variants &&
+                     parsed.fields == valid.fields &&
+                     parsed.generic_params == valid.generic_params &&
+                     parsed.where_predicates == valid.where_predicates,
+                 "a valid definition parsed to another shape");
+}
+
+// The input as source text, then as a valid definition's choices.
+void check_parsed(std::string_view source) {
+  parse_source(source, false);
+  check_valid_definition(source);
+}
+
 }  // namespace
 }  // namespace glossmark::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  using namespace glossmark;
-  if (size > fuzz::kMaxInputLength) return 0;
-  fuzz::parse_source(
-      std::string_view(reinterpret_cast<const char*>(data), size), false);
-
-  fuzz::ValidDefinition valid = fuzz::write_valid_definition(data, size);
-  fuzz::ParseSummary parsed = fuzz::parse_source(valid.source, true);
-  if (!parsed.ok) std::fprintf(stderr, "%s\n", valid.source.c_str());
-  fuzz::check_property(parsed.ok, "a valid definition that does not parse");
-  fuzz::check_property(parsed.variants == valid.variants &&
-                           parsed.fields == valid.fields &&
-                           parsed.generic_params == valid.generic_params &&
-                           parsed.where_predicates == valid.where_predicates,
-                       "a valid definition parsed to another shape");
-  return 0;
-}
+GLOSSMARK_FUZZ_SOURCE_TARGET(glossmark::fuzz::check_parsed)

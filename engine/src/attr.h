@@ -24,8 +24,8 @@ struct Attributes {
     return Attributes{input.buffer, input.attributes.data() + attrs.begin,
                       attrs.size(), nullptr};
   }
-  GLOSSMARK_INLINE const syntax::Attribute* begin() const { return items; }
-  GLOSSMARK_INLINE const syntax::Attribute* end() const { return items + size; }
+  const syntax::Attribute* begin() const { return items; }
+  const syntax::Attribute* end() const { return items + size; }
 };
 
 // A message to write: the format-string literal (its written form and

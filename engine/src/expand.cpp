@@ -234,7 +234,7 @@ void emit_fields_pattern(const DeriveInput& input, const syntax::Fields& fields,
   const bool named = fields.kind == syntax::Fields::Kind::kNamed;
   uint32_t group =
       out.open_group(named ? Delimiter::kBrace : Delimiter::kParenthesis);
-  for (uint32_t i = 0; i < fields.count; ++i) {
+  for (uint32_t i = 0; i < fields.types.size(); ++i) {
     if (i > 0) out.emit_punct(',');
     if (named) {
       emit_named_binding(*input.buffer,

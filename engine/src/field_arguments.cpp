@@ -19,27 +19,27 @@ namespace {
 uint32_t field_type(const FieldBindings& bindings, Str name) {
   const syntax::DeriveInput& input = *bindings.input;
   const Fields& fields = *bindings.fields;
-  const char* text = name.data;  // its bytes, read without accessors
+  const uint32_t count = fields.types.size();
   uint32_t index = 0;
   if (fields.kind == Fields::Kind::kNamed) {
-    while (index < fields.count &&
+    while (index < count &&
            input.buffer->text_of(
                input.field_names[fields.named.begin + index]) != name) {
       ++index;
     }
-  } else if (name.size > 1 && text[0] == '_' &&
-             (text[1] != '0' || name.size == 2)) {
+  } else if (name.size > 1 && name[0] == '_' &&
+             (name[1] != '0' || name.size == 2)) {
     // `_0`, `_12`: a position in decimal; any other character names none.
-    for (uint32_t i = 1; i < name.size && index < fields.count; ++i) {
-      index = text[i] >= '0' && text[i] <= '9'
-                  ? index * 10 + static_cast<uint32_t>(text[i] - '0')
-                  : fields.count;
+    for (uint32_t i = 1; i < name.size && index < count; ++i) {
+      index = name[i] >= '0' && name[i] <= '9'
+                  ? index * 10 + static_cast<uint32_t>(name[i] - '0')
+                  : count;
     }
   } else {
     return kNoToken;
   }
-  return index < fields.count ? input.field_types[fields.first_type + index]
-                              : kNoToken;
+  return index < count ? input.field_types[fields.types.begin + index]
+                       : kNoToken;
 }
 
 // 1 when token `token` is the name `Path` or `PathBuf`, 2 when it is `Box`,
@@ -81,9 +81,7 @@ bool emit_field_argument(const FieldBindings* bindings, Str name, bool raw,
   if (type == kNoToken || !formats_with_display(rest)) return false;
   // The type runs to the end of the fields' group at most.
   const syntax::TokenBuffer& tokens = *bindings->input->buffer;
-  const uint32_t group = bindings->fields->group;
-  if (!prints_as_path(tokens, type,
-                      group + 1 + tokens.records[group].group_len)) {
+  if (!prints_as_path(tokens, type, tokens.after(bindings->fields->group))) {
     return false;
   }
   out.emit_punct('.', Spacing::kAlone, span);

@@ -109,7 +109,8 @@ constexpr uint32_t kAnyPosition = 0xFFFFFFFF;
 uint32_t positional_field_count(const FieldBindings* bindings) {
   if (bindings == nullptr) return kAnyPosition;
   const syntax::Fields& fields = *bindings->fields;
-  return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.count : 0;
+  return fields.kind == syntax::Fields::Kind::kUnnamed ? fields.types.size()
+                                                       : 0;
 }
 
 // Appends `, _0 , _1 ...` for the value's positional fields, the commas at

@@ -61,26 +61,29 @@ TokenStream derive_error(const TokenBuffer& input) {
   return out;
 }
 
-glossmark_result tokens_result(TokenStream output) {
-  auto* answer = new Answer{syntax::moved(output), syntax::Text()};
+// A result with `status` and `text`, and nothing that it owns.
+glossmark_result result_of(uint32_t status, syntax::Str text) {
   glossmark_result result{};
-  result.status = GLOSSMARK_STATUS_TOKENS;
-  result.tokens = answer->tokens.records();
-  result.token_count = answer->tokens.size();
-  syntax::Str text = answer->tokens.text();
+  result.status = status;
   result.text = text.data;
   result.text_len = text.size;
+  return result;
+}
+
+glossmark_result tokens_result(TokenStream output) {
+  auto* answer = new Answer{syntax::moved(output), syntax::Text()};
+  glossmark_result result =
+      result_of(GLOSSMARK_STATUS_TOKENS, answer->tokens.text());
+  result.tokens = answer->tokens.records();
+  result.token_count = answer->tokens.size();
   result.owner = answer;
   return result;
 }
 
 glossmark_result abort_result(syntax::Text message) {
   auto* answer = new Answer{TokenStream(), syntax::moved(message)};
-  glossmark_result result{};
-  result.status = GLOSSMARK_STATUS_ABORT;
-  syntax::Str text = answer->message.view();
-  result.text = text.data;
-  result.text_len = text.size;
+  glossmark_result result =
+      result_of(GLOSSMARK_STATUS_ABORT, answer->message.view());
   result.owner = answer;
   return result;
 }
@@ -88,11 +91,7 @@ glossmark_result abort_result(syntax::Text message) {
 // A result that needs no allocation, for when even the abort message could
 // not be allocated.
 glossmark_result static_abort_result(syntax::Str message) {
-  glossmark_result result{};
-  result.status = GLOSSMARK_STATUS_ABORT;
-  result.text = message.data;
-  result.text_len = message.size;
-  return result;
+  return result_of(GLOSSMARK_STATUS_ABORT, message);
 }
 
 constexpr syntax::Str kOutOfMemory = "glossmark: out of memory";

@@ -31,7 +31,7 @@ std::string fields_text(const Parsed& p, const Fields& fields) {
     case Fields::Kind::kUnit:
       return "unit";
     case Fields::Kind::kUnnamed:
-      return "unnamed(" + std::to_string(fields.count) + ")";
+      return "unnamed(" + std::to_string(fields.types.size()) + ")";
     case Fields::Kind::kNamed:
       break;
   }
@@ -40,7 +40,7 @@ std::string fields_text(const Parsed& p, const Fields& fields) {
     if (i > fields.named.begin) out += ' ';
     out += word(p, p.value().field_names[i]);
   }
-  if (fields.count != fields.named.size()) out += " <count differs>";
+  if (fields.types.size() != fields.named.size()) out += " <count differs>";
   return out + ")";
 }
 
@@ -463,7 +463,7 @@ TEST(Parser, ReadsFieldsVariantsAndTheirRanges) {
   Parsed unit = testing::parse_ok("struct S;");
   ASSERT_TRUE(unit.ok());
   EXPECT_EQ(unit.value().fields.group, kNoToken);
-  EXPECT_EQ(unit.value().fields.count, 0u);
+  EXPECT_TRUE(unit.value().fields.types.empty());
 }
 
 TEST(Parser, FindsWhereEveryFieldsTypeStarts) {
@@ -499,9 +499,9 @@ TEST(Parser, FindsWhereEveryFieldsTypeStarts) {
     }
     std::string out;
     for (const Fields& fields : shapes) {
-      ASSERT_LE(fields.first_type + fields.count, input.field_types.size());
-      for (uint32_t t = fields.first_type; t < fields.first_type + fields.count;
-           ++t) {
+      ASSERT_LE(fields.types.begin, fields.types.end);
+      ASSERT_LE(fields.types.end, input.field_types.size());
+      for (uint32_t t = fields.types.begin; t < fields.types.end; ++t) {
         Cursor type(p.buffer(), input.field_types[t],
                     p.buffer().after(fields.group));
         if (!out.empty()) out += ' ';

@@ -81,13 +81,13 @@ bool holds_statements(const TokenStream& contents) {
 }
 
 // Splices the contents of every invisible group into its parent.
-void append_flattened(const TokenStream& tokens, TokenStream& out) {
+void emit_flattened(const TokenStream& tokens, TokenStream& out) {
   for (const TokenTree& token : tokens) {
     if (token.is_group(Delimiter::kNone)) {
-      append_flattened(token.children, out);
+      emit_flattened(token.children, out);
     } else if (token.is_group()) {
       TokenTree group = TokenTree::group(token.delimiter, {}, token.span);
-      append_flattened(token.children, group.children);
+      emit_flattened(token.children, group.children);
       out.push_back(std::move(group));
     } else {
       out.push_back(token);
@@ -389,7 +389,7 @@ class Printer {
 
 std::string pretty_print(const TokenStream& tokens) {
   TokenStream flat;
-  append_flattened(tokens, flat);
+  emit_flattened(tokens, flat);
   Printer printer;
   printer.print_stream(flat, true);
   return printer.finish();

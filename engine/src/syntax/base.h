@@ -32,10 +32,13 @@
 #define GLOSSMARK_STRLEN strlen
 #endif
 
-// Marks the small accessors and appends that the engine calls in its inner
-// loops. Even without optimisation, forced inlining removes the call from
-// each use, and the compiler emits no body of such a function, which costs
-// more to compile than a one-line body inlined where it is used.
+// Marks the small members of templates (moved, Vec, Result, Maybe, and Str's
+// constructor from a literal). The engine is compiled without optimisation,
+// where a plain inline function's body is emitted in every unit that calls
+// it, once per template argument: forced inlining emits none. The other
+// small functions are plain inline, since one body per unit and a call at
+// each use cost less to compile than the same function inlined at every
+// use; so is Vec::push_back, whose body is larger than its calls.
 #if defined(__GNUC__) || defined(__clang__)
 #define GLOSSMARK_INLINE __attribute__((always_inline)) inline
 #else
@@ -67,24 +70,23 @@ struct Str {
   const char* data = "";
   uint32_t size = 0;
 
-  GLOSSMARK_INLINE constexpr Str() = default;
-  GLOSSMARK_INLINE constexpr Str(const char* d, uint32_t n)
-      : data(d), size(n) {}
+  constexpr Str() = default;
+  constexpr Str(const char* d, uint32_t n) : data(d), size(n) {}
   template <size_t N>
   GLOSSMARK_INLINE constexpr Str(
       const char (&literal)[N])  // NOLINT: implicit by design
       : data(literal), size(static_cast<uint32_t>(N - 1)) {}
 
-  GLOSSMARK_INLINE bool empty() const { return size == 0; }
-  GLOSSMARK_INLINE char operator[](uint32_t i) const { return data[i]; }
-  GLOSSMARK_INLINE char front() const { return data[0]; }
-  GLOSSMARK_INLINE char back() const { return data[size - 1]; }
+  bool empty() const { return size == 0; }
+  char operator[](uint32_t i) const { return data[i]; }
+  char front() const { return data[0]; }
+  char back() const { return data[size - 1]; }
   Str substr(uint32_t pos, uint32_t n = UINT32_MAX) const {
     if (pos > size) pos = size;
     if (n > size - pos) n = size - pos;
     return {data + pos, n};
   }
-  GLOSSMARK_INLINE void remove_prefix(uint32_t n) {
+  void remove_prefix(uint32_t n) {
     data += n;
     size -= n;
   }
@@ -95,10 +97,10 @@ struct Str {
     }
     return kNotFound;
   }
-  GLOSSMARK_INLINE friend bool operator==(Str a, Str b) {
+  friend bool operator==(Str a, Str b) {
     return a.size == b.size && GLOSSMARK_MEMCMP(a.data, b.data, a.size) == 0;
   }
-  GLOSSMARK_INLINE friend bool operator!=(Str a, Str b) { return !(a == b); }
+  friend bool operator!=(Str a, Str b) { return !(a == b); }
 
   static constexpr uint32_t kNotFound = UINT32_MAX;
 };
@@ -186,7 +188,7 @@ class Vec {
   GLOSSMARK_INLINE const T* begin() const { return data_; }
   GLOSSMARK_INLINE const T* end() const { return data_ + size_; }
 
-  GLOSSMARK_INLINE void push_back(T value) {
+  void push_back(T value) {
     if constexpr (kTrivial) {
       if (size_ == cap_) {
         data_ = static_cast<T*>(grow_bytes(data_, cap_, size_ + 1, sizeof(T)));
@@ -255,7 +257,7 @@ class Vec {
 // Owned bytes (UTF-8 text, or a literal's written form).
 class Text {
  public:
-  GLOSSMARK_INLINE Text() = default;
+  Text() = default;
   explicit Text(Str s) { append(s); }
   Text(Text&&) noexcept = default;
   Text& operator=(Text&&) noexcept = default;
@@ -263,11 +265,11 @@ class Text {
   Str view() const {
     return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
   }
-  GLOSSMARK_INLINE uint32_t size() const { return bytes_.size(); }
-  GLOSSMARK_INLINE bool empty() const { return bytes_.empty(); }
-  GLOSSMARK_INLINE void push(char ch) { bytes_.push_back(ch); }
-  GLOSSMARK_INLINE void append(Str s) { bytes_.append(s.data, s.size); }
-  GLOSSMARK_INLINE void resize_down(uint32_t n) { bytes_.resize_down(n); }
+  uint32_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  void push(char ch) { bytes_.push_back(ch); }
+  void append(Str s) { bytes_.append(s.data, s.size); }
+  void resize_down(uint32_t n) { bytes_.resize_down(n); }
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {
     char digits[10];

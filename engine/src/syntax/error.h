@@ -61,9 +61,9 @@ class [[nodiscard]] Status {
   static Status success() { return Status(); }
   Status(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT: implicit
 
-  GLOSSMARK_INLINE bool ok() const { return ok_; }
-  GLOSSMARK_INLINE Error& error() { return error_; }
-  GLOSSMARK_INLINE const Error& error() const { return error_; }
+  bool ok() const { return ok_; }
+  Error& error() { return error_; }
+  const Error& error() const { return error_; }
 
  private:
   Status() = default;

@@ -27,7 +27,7 @@ enum KeywordSet : uint8_t {
 unsigned keyword_sets(Str word);
 
 // Reserved words that can never name a type, field or parameter.
-GLOSSMARK_INLINE bool is_reserved_word(Str word) {
+inline bool is_reserved_word(Str word) {
   return (keyword_sets(word) & kReservedWord) != 0;
 }
 

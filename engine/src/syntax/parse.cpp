@@ -150,7 +150,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
   fields.kind = kind;
   fields.group = outer.peek();
   fields.named = Slice{out_.field_names.size(), out_.field_names.size()};
-  fields.first_type = out_.field_types.size();
+  fields.types = Slice{out_.field_types.size(), out_.field_types.size()};
   Cursor c = outer.enter();
   outer.bump();
   while (!c.at_end()) {
@@ -169,7 +169,6 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
       c.bump();
       skip_run(c, kStopComma, RunKind::kExpression);
     }
-    ++fields.count;
     if (c.at_punct(',')) {
       c.bump();
     } else if (!c.at_end()) {
@@ -177,6 +176,7 @@ Result<Fields> Parser::fields(Cursor& outer, Fields::Kind kind) {
     }
   }
   fields.named.end = out_.field_names.size();
+  fields.types.end = out_.field_types.size();
   return fields;
 }
 

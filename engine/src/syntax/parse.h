@@ -30,8 +30,8 @@ struct Range {
 struct Slice {
   uint32_t begin = 0;
   uint32_t end = 0;
-  GLOSSMARK_INLINE uint32_t size() const { return end - begin; }
-  GLOSSMARK_INLINE bool empty() const { return begin == end; }
+  uint32_t size() const { return end - begin; }
+  bool empty() const { return begin == end; }
 };
 
 // `#[path]`, `#[path(...)]` (any delimiter) or `#[path = value]`.
@@ -101,8 +101,7 @@ struct Fields {
   Kind kind = Kind::kUnit;
   uint32_t group = kNoToken;  // the `{..}` or `(..)` group
   Slice named;                // kNamed: indices into `field_names`
-  uint32_t first_type = 0;    // its fields' types: from here in `field_types`
-  uint32_t count = 0;         // number of fields of either kind
+  Slice types;                // every field's type, into `field_types`
 };
 
 struct Variant {

@@ -14,18 +14,11 @@ bool Parser::is_arrow_tail(const Cursor& c, uint32_t prev) const {
 // lexer joins a `<` to a lone `<` before it and to no other mark, so in a
 // run of joint `<`s the first, the third and so on each start a token
 // (`1<<<T` is `1 << <T`). A mark is joint only to a mark right after it, so
-// the run's records stand side by side. The records' fields are read
-// directly (a mark's text is one character): inlining is_punct and
-// is_joint here would cost GCC's unoptimised compile more than the loop.
+// the run's records stand side by side.
 bool Parser::is_second_of_shift(uint32_t lt) const {
   bool second = false;
-  for (uint32_t i = lt; i > 0; --i) {
-    const glossmark_token& mark = in_.at(i - 1);
-    if (mark.kind != GLOSSMARK_TOKEN_PUNCT ||
-        mark.detail != GLOSSMARK_SPACING_JOINT ||
-        in_.text[mark.text_offset] != '<') {
-      break;
-    }
+  for (uint32_t i = lt;
+       i > 0 && in_.is_joint(i - 1) && in_.is_punct(i - 1, '<'); --i) {
     second = !second;
   }
   return second;

@@ -25,7 +25,7 @@ inline constexpr SpanId kResolvedAtCallSite =
 // own bindings and the paths of compile errors carry it, so that they mean
 // what they mean in the derive's edition and hygiene whatever macro context
 // or edition the user's tokens came from, while errors still point at them.
-GLOSSMARK_INLINE constexpr SpanId resolved_at_call_site(SpanId span) {
+inline constexpr SpanId resolved_at_call_site(SpanId span) {
   return span | kResolvedAtCallSite;
 }
 
@@ -58,45 +58,37 @@ struct TokenBuffer {
   const char* text = nullptr;
   uint32_t text_size = 0;
 
-  GLOSSMARK_INLINE const glossmark_token& at(uint32_t i) const {
-    return records[i];
-  }
-  GLOSSMARK_INLINE TokenKind kind(uint32_t i) const {
+  const glossmark_token& at(uint32_t i) const { return records[i]; }
+  TokenKind kind(uint32_t i) const {
     return static_cast<TokenKind>(records[i].kind);
   }
-  GLOSSMARK_INLINE SpanId span(uint32_t i) const { return records[i].span; }
-  GLOSSMARK_INLINE Str text_of(uint32_t i) const {
+  SpanId span(uint32_t i) const { return records[i].span; }
+  Str text_of(uint32_t i) const {
     return {text + records[i].text_offset, records[i].text_len};
   }
-  GLOSSMARK_INLINE bool is_ident(uint32_t i) const {
-    return kind(i) == TokenKind::kIdent;
-  }
-  GLOSSMARK_INLINE bool is_raw(uint32_t i) const {
+  bool is_ident(uint32_t i) const { return kind(i) == TokenKind::kIdent; }
+  bool is_raw(uint32_t i) const {
     return records[i].detail == GLOSSMARK_DETAIL_RAW;
   }
-  GLOSSMARK_INLINE bool is_literal(uint32_t i) const {
-    return kind(i) == TokenKind::kLiteral;
-  }
-  GLOSSMARK_INLINE bool is_group(uint32_t i) const {
-    return kind(i) == TokenKind::kGroup;
-  }
-  GLOSSMARK_INLINE bool is_group(uint32_t i, Delimiter d) const {
+  bool is_literal(uint32_t i) const { return kind(i) == TokenKind::kLiteral; }
+  bool is_group(uint32_t i) const { return kind(i) == TokenKind::kGroup; }
+  bool is_group(uint32_t i, Delimiter d) const {
     return is_group(i) && records[i].detail == static_cast<uint8_t>(d);
   }
-  GLOSSMARK_INLINE bool is_punct(uint32_t i, char ch) const {
+  bool is_punct(uint32_t i, char ch) const {
     return kind(i) == TokenKind::kPunct && records[i].text_len == 1 &&
            text[records[i].text_offset] == ch;
   }
-  GLOSSMARK_INLINE bool is_joint(uint32_t i) const {
+  bool is_joint(uint32_t i) const {
     return kind(i) == TokenKind::kPunct &&
            records[i].detail == GLOSSMARK_SPACING_JOINT;
   }
   // A plain (not raw) identifier with exactly this text.
-  GLOSSMARK_INLINE bool is_word(uint32_t i, Str word) const {
+  bool is_word(uint32_t i, Str word) const {
     return is_ident(i) && !is_raw(i) && text_of(i) == word;
   }
   // The index after token i: past a group's contents.
-  GLOSSMARK_INLINE uint32_t after(uint32_t i) const {
+  uint32_t after(uint32_t i) const {
     return i + 1 + (is_group(i) ? records[i].group_len : 0);
   }
   // The last whole token of [begin, end), at the level of `begin`.
@@ -127,16 +119,16 @@ class Cursor {
   }
 
   const TokenBuffer& buffer() const { return *buffer_; }
-  GLOSSMARK_INLINE bool at_end() const { return pos_ >= end_; }
+  bool at_end() const { return pos_ >= end_; }
   // The current token, or kNoToken at the end.
-  GLOSSMARK_INLINE uint32_t peek() const { return at_end() ? kNoToken : pos_; }
+  uint32_t peek() const { return at_end() ? kNoToken : pos_; }
   // The token `ahead` places after the current one, or kNoToken.
   uint32_t peek(uint32_t ahead) const;
   // The boundary before the next token, where a range of whole tokens
   // starts or ends: right after the previous token, outside any invisible
   // group that the next one is in (peek() is inside it).
-  GLOSSMARK_INLINE uint32_t boundary() const { return boundary_; }
-  GLOSSMARK_INLINE uint32_t end() const { return end_; }
+  uint32_t boundary() const { return boundary_; }
+  uint32_t end() const { return end_; }
   // The span of the current token, or the end span at the end.
   SpanId span() const { return at_end() ? end_span_ : buffer_->span(pos_); }
   SpanId end_span() const { return end_span_; }
@@ -171,7 +163,7 @@ class Cursor {
 
  private:
   // Steps into invisible groups until the position rests on a real token.
-  GLOSSMARK_INLINE void settle() {
+  void settle() {
     while (pos_ < end_ && buffer_->is_group(pos_, Delimiter::kNone)) ++pos_;
   }
 
@@ -186,16 +178,12 @@ class Cursor {
 // input tokens keep their spans; new ones get the span they are given.
 class TokenStream {
  public:
-  GLOSSMARK_INLINE uint32_t size() const { return records_.size(); }
-  GLOSSMARK_INLINE bool empty() const { return records_.empty(); }
-  GLOSSMARK_INLINE const glossmark_token* records() const {
-    return records_.data();
-  }
+  uint32_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  const glossmark_token* records() const { return records_.data(); }
   Str text() const { return text_.view(); }
-  GLOSSMARK_INLINE glossmark_token& record(uint32_t i) { return records_[i]; }
-  GLOSSMARK_INLINE const glossmark_token& record(uint32_t i) const {
-    return records_[i];
-  }
+  glossmark_token& record(uint32_t i) { return records_[i]; }
+  const glossmark_token& record(uint32_t i) const { return records_[i]; }
   // A view of these tokens, valid while the stream is not changed.
   TokenBuffer view() const;
 
@@ -218,7 +206,7 @@ class TokenStream {
   void emit_stream(const TokenStream& tail);
   // Drops every token from record `size` on (and their text), as a mark
   // taken with size() and text_size() before they were pushed.
-  GLOSSMARK_INLINE uint32_t text_size() const { return text_.size(); }
+  uint32_t text_size() const { return text_.size(); }
   void truncate(uint32_t size, uint32_t text_size) {
     records_.resize_down(size);
     text_.resize_down(text_size);

@@ -2,10 +2,12 @@
 """Checks the identifier tables of engine/src/syntax/unicode.cpp.
 
 The tables are text: first, last pairs of code points, six upper-case hex
-digits and a space each. They must be well formed, sorted, with disjoint
-ranges, XID_Start must lie within XID_Continue, and every code point from
-U+0080 on must be in them exactly when Python's unicodedata, an independent
-build of the same Unicode version, says it is XID_Start or XID_Continue.
+digits and a space each. kXidStart holds XID_Start and kXidContinueRest the
+rest of XID_Continue, so that XID_Start lies within XID_Continue by
+construction. They must be well formed, sorted, with disjoint ranges, share
+no code point, and hold from U+0080 on exactly the code points that Python's
+unicodedata, an independent build of the same Unicode version, says are
+XID_Start, and XID_Continue but not XID_Start.
 
 Usage: check_tables.py PATH/TO/unicode.cpp
 """
@@ -14,7 +16,7 @@ import re
 import sys
 import unicodedata
 
-TABLES = ("kXidStart", "kXidContinue")
+TABLES = ("kXidStart", "kXidContinueRest")
 FIRST = 0x80  # ASCII is classified by code, not by the tables
 
 
@@ -79,14 +81,16 @@ def main():
         ranges, found = read_ranges(name, table_text(source, name))
         problems += found
         sets[name] = members(ranges)
-    outside = sets["kXidStart"] - sets["kXidContinue"]
-    if outside:
-        problems.append("XID_Start outside XID_Continue: " + describe(outside))
+    both = sets["kXidStart"] & sets["kXidContinueRest"]
+    if both:
+        problems.append("in both tables: " + describe(both))
 
     every = range(FIRST, 0x110000)
+    start = {cp for cp in every if chr(cp).isidentifier()}
     expected = {
-        "kXidStart": {cp for cp in every if chr(cp).isidentifier()},
-        "kXidContinue": {cp for cp in every if ("a" + chr(cp)).isidentifier()},
+        "kXidStart": start,
+        "kXidContinueRest":
+            {cp for cp in every if ("a" + chr(cp)).isidentifier()} - start,
     }
     for name in TABLES:
         missing = expected[name] - sets[name]

@@ -3,13 +3,21 @@
 #include <utility>
 
 namespace glossmark::tree {
+namespace {
 
-TokenTree TokenTree::ident(std::string_view text, SpanId span) {
+// A token other than a group: its kind, text and span.
+TokenTree leaf(TokenKind kind, std::string text, SpanId span) {
   TokenTree t;
-  t.kind = TokenKind::kIdent;
-  t.text = std::string(text);
+  t.kind = kind;
+  t.text = std::move(text);
   t.span = span;
   return t;
+}
+
+}  // namespace
+
+TokenTree TokenTree::ident(std::string_view text, SpanId span) {
+  return leaf(TokenKind::kIdent, std::string(text), span);
 }
 
 TokenTree TokenTree::raw_ident(std::string_view text, SpanId span) {
@@ -19,20 +27,13 @@ TokenTree TokenTree::raw_ident(std::string_view text, SpanId span) {
 }
 
 TokenTree TokenTree::punct(char ch, Spacing spacing, SpanId span) {
-  TokenTree t;
-  t.kind = TokenKind::kPunct;
+  TokenTree t = leaf(TokenKind::kPunct, std::string(1, ch), span);
   t.spacing = spacing;
-  t.text = std::string(1, ch);
-  t.span = span;
   return t;
 }
 
 TokenTree TokenTree::literal(std::string_view written, SpanId span) {
-  TokenTree t;
-  t.kind = TokenKind::kLiteral;
-  t.text = std::string(written);
-  t.span = span;
-  return t;
+  return leaf(TokenKind::kLiteral, std::string(written), span);
 }
 
 TokenTree TokenTree::group(Delimiter delimiter, TokenStream children,
@@ -51,15 +52,6 @@ bool TokenTree::is_ident(std::string_view word) const {
 
 bool TokenTree::is_punct(char ch) const {
   return kind == TokenKind::kPunct && text.size() == 1 && text[0] == ch;
-}
-
-void append_path_sep(TokenStream& out, SpanId first, SpanId second) {
-  out.push_back(TokenTree::punct(':', Spacing::kJoint, first));
-  out.push_back(TokenTree::punct(':', Spacing::kAlone, second));
-}
-
-void append_stream(TokenStream& out, const TokenStream& tail) {
-  out.insert(out.end(), tail.begin(), tail.end());
 }
 
 namespace {

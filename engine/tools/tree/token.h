@@ -91,12 +91,6 @@ struct TokenTree {
   bool is_group(Delimiter d) const { return is_group() && delimiter == d; }
 };
 
-// Appends `::` as two colons, the first joint; each colon gets its own span.
-void append_path_sep(TokenStream& out, SpanId first = kCallSite,
-                     SpanId second = kCallSite);
-// Appends every token of `tail` to `out`.
-void append_stream(TokenStream& out, const TokenStream& tail);
-
 // Source text in one canonical spacing, for tests, golden files and tools:
 // one space between sibling tokens except after a joint punctuation mark;
 // `(`..`)` and `[`..`]` hug their contents; non-empty braces are padded with
