@@ -12,37 +12,39 @@
 //! (`#[cfg(windows)]`). This script is compiled before anything else on
 //! every cold build of a crate that uses the derive, so it is kept small.
 
+// The compiler families' options: GNU-style everywhere, cl-style on a
+// Windows host only.
+#[cfg(windows)]
+mod cl;
+mod family;
 mod gnu;
 mod tools;
+
+// The host: each of these modules gives the same functions (`find_tools`,
+// `archive`, `platform_runtime`, `hints`).
+#[cfg(not(windows))]
+mod unix;
+#[cfg(not(windows))]
+use unix as host;
 #[cfg(windows)]
 mod windows;
-
-// The host's toolchain: each of these modules gives the same functions
-// (`find_tools`, `compile_flags`, `unit_args`, `syntax_check`, `archive`,
-// `platform_runtime`, `hints`); on Windows they choose between the cl and
-// the GNU family.
-#[cfg(not(windows))]
-use gnu as host;
 #[cfg(windows)]
 use windows as host;
 
+use family::Family;
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::Stdio;
-use tools::{add_args, cargo, concat, fail, join, push_words, text, Build, Hints, Tool};
+use tools::{add_args, cargo, concat, fail, join, push_words, text, Build, Hints, Setting, Tool};
 
-/// The engine's translation units, relative to the crate root. Each one
-/// includes a group of the engine's source files: few units compile faster
-/// than many, since each pays for its headers once. Two keep two cores busy;
-/// where cargo lets four or more compilers run, the same code in four units
-/// finishes sooner. CMake reads both lists from here (cmake/engine_units.cmake).
-const UNITS: &[&str] = &["engine/src/unit2_parse.cpp", "engine/src/unit2_derive.cpp"];
-const UNITS_FOR_FOUR_JOBS: &[&str] = &[
-    "engine/src/unit4_parse.cpp",
-    "engine/src/unit4_tokens_generics.cpp",
-    "engine/src/unit4_expand_entry.cpp",
-    "engine/src/unit4_messages.cpp",
-];
+/// The engine's translation units, in the file that CMake and the checks
+/// read too: its first line lists the two-unit set, its second the
+/// four-unit one, each unit a path from the crate root, the paths
+/// separated by spaces. Each unit includes a group of the engine's source
+/// files: few units compile faster than many, since each pays for its
+/// headers once. Two keep two cores busy; where cargo lets four or more
+/// compilers run, the same code in four units finishes sooner.
+const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 
 fn main() {
     // What main holds lives until the process ends: dropping it would
@@ -54,8 +56,8 @@ fn main() {
     let hints = host::hints(&build);
     let tools = ManuallyDrop::new(host::find_tools(&build));
     let (compiler, archiver) = (&tools.0, &tools.1);
-    let mut flags = host::compile_flags(&build, compiler);
-    if let (Some(extra), _) = tools::lookup("CXXFLAGS", &build.target) {
+    let mut flags = compile_flags(&build, compiler);
+    if let Some(extra) = tools::lookup_value("CXXFLAGS", &build.target) {
         push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
@@ -63,17 +65,64 @@ fn main() {
     link(&build);
 }
 
+/// The units to compile when cargo lets `jobs` compilers run at once.
+fn units(jobs: &str) -> Vec<OsString> {
+    let mut lists = Vec::new();
+    let two = push_words(UNIT_LISTS, &mut lists);
+    let (mut index, end) = match jobs {
+        "" | "1" | "2" | "3" => (0, two),
+        _ => (two, lists.len()),
+    };
+    let mut units = Vec::new();
+    while index < end {
+        units.push(lists[index].clone());
+        index += 1;
+    }
+    units
+}
+
+/// Every compile's options but CXXFLAGS, as the compiler's family has them.
+fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
+    match compiler.family {
+        Family::Gcc | Family::Clang => gnu::compile_flags(build, &compiler.family),
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::compile_flags(&cl::Settings {
+            opt_level: &build.opt_level,
+            debug: build.debug,
+            target_features: &build.features,
+            family: &compiler.family,
+            target: &build.target,
+            root: &build.root,
+        }),
+    }
+}
+
+/// The arguments that compile `source` into `object`.
+fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Vec<OsString> {
+    match compiler.family {
+        Family::Gcc | Family::Clang => gnu::unit_args(source, object),
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::unit_args(source, object, &compiler.family),
+    }
+}
+
+/// The options that ask for C++17 and only check a source.
+fn syntax_check(family: &Family) -> [&'static str; 2] {
+    match family {
+        Family::Gcc | Family::Clang => gnu::SYNTAX_CHECK,
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::SYNTAX_CHECK,
+    }
+}
+
 /// Compiles the units, every compiler at once: the units are few, and the
 /// slowest one bounds the build whatever the order. Returns the objects.
 fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Vec<OsString> {
-    let units = match build.jobs.as_str() {
-        "" | "1" | "2" | "3" => UNITS,
-        _ => UNITS_FOR_FOUR_JOBS,
-    };
+    let units = units(&build.jobs);
     let mut children = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
     let mut not_run = None;
-    for unit in units {
+    for unit in &units {
         // unit0.o, unit1.o...: there are fewer than ten.
         let mut name = String::from("unit");
         name.push((b'0' + children.len() as u8) as char);
@@ -83,7 +132,7 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
         add_args(&mut command, flags);
         add_args(
             &mut command,
-            &host::unit_args(compiler, join(&build.root, unit), &object),
+            &unit_args(compiler, join(&build.root, &text(unit)), &object),
         );
         match tools::spawn(&mut command) {
             Ok(child) => children.push(child),
@@ -101,7 +150,7 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
     while index < children.len() {
         if !tools::succeeded(&mut children[index]) {
             failed.push(' ');
-            failed.push_str(units[index]);
+            failed.push_str(&text(&units[index]));
         }
         index += 1;
     }
@@ -151,7 +200,7 @@ fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
     if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
         return false;
     }
-    let options = host::syntax_check(compiler);
+    let options = syntax_check(&compiler.family);
     let mut command = compiler.command();
     let _ = command
         .arg(options[0])
@@ -202,8 +251,8 @@ fn link(build: &Build) {
     cargo("rustc-link-search", &search);
     cargo("rustc-link-lib", "static=glossmark_engine");
     let named = match tools::lookup("CXXSTDLIB", &build.target) {
-        (Some(value), _) => Some(text(&value)),
-        (None, _) => None,
+        Setting::Set { value, .. } => Some(text(&value)),
+        Setting::Unset { .. } => None,
     };
     if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
         cargo("rustc-link-lib", runtime);

@@ -12,10 +12,13 @@
 //! compiled here for a process that ends moments later anyway. They are held
 //! in `ManuallyDrop` (CONTRIBUTING.md, "Keeping the build cheap").
 
+use crate::family::{self, Family};
 use std::env;
 use std::ffi::OsString;
 use std::io;
 use std::mem::ManuallyDrop;
+#[cfg(windows)]
+use std::process::Stdio;
 use std::process::{exit, Child, Command};
 
 /// What cargo says about this build, read once.
@@ -72,32 +75,39 @@ pub struct Tool {
     pub name: OsString,
     /// Where the name came from, for messages.
     pub source: String,
+    /// When no variable names the tool: the names looked up, each after a
+    /// space (" CXX_x HOST_CXX CXX"), for saying where another default
+    /// came from.
+    pub unset: Option<String>,
     /// The program and its leading arguments.
     pub words: Vec<OsString>,
     /// A compiler cache from RUSTC_WRAPPER that runs the program.
     pub wrapper: Option<OsString>,
-    /// Whether the program takes cl's options; only a Windows host has
-    /// such compilers.
-    #[cfg(windows)]
-    pub cl: bool,
-    /// Whether the program is a Clang, which is told the target.
-    pub clang: bool,
+    /// A compiler's family, decided when it is found.
+    pub family: Family,
     /// The environment that Visual Studio's tools need, when found.
     #[cfg(windows)]
     pub environment: Option<crate::windows::Environment>,
 }
 
 impl Tool {
-    /// The tool that `name` (CXX, AR) names, or `default` with the names
-    /// that `lookup` tried.
-    pub fn from_env(name: &str, target: &str, default: &str) -> (Tool, Option<String>) {
+    /// The tool that `name` (CXX, AR) names, or else `default`.
+    pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
         match lookup(name, target) {
-            (Some(value), source) => (Tool::new(value, source), None),
-            (None, tried) => (
-                Tool::new(default.into(), default_source("the default", &tried)),
-                Some(tried),
-            ),
+            Setting::Set { key, value } => Tool::new(value, concat(&["from ", &key])),
+            Setting::Unset { tried } => {
+                let mut tool = Tool::new(default.into(), default_source("the default", &tried));
+                tool.unset = Some(tried);
+                tool
+            }
         }
+    }
+
+    /// The compiler that `CXX` names, or else `default`, with its family.
+    pub fn compiler_from_env(target: &str, default: &str) -> Tool {
+        let mut compiler = Tool::from_env("CXX", target, default);
+        compiler.family = family::of(&compiler.words, compiler.names_wrapper() as usize);
+        compiler
     }
 
     pub fn new(name: OsString, source: String) -> Tool {
@@ -105,19 +115,13 @@ impl Tool {
         Tool {
             name,
             source,
+            unset: None,
             words,
             wrapper: None,
-            #[cfg(windows)]
-            cl: false,
-            clang: false,
+            family: Family::Gcc,
             #[cfg(windows)]
             environment: None,
         }
-    }
-
-    /// The program's name, without a wrapper that CXX names first.
-    pub fn program(&self) -> String {
-        text(&self.words[self.names_wrapper() as usize])
     }
 
     /// Whether the tool's first word is a compiler wrapper, and a program
@@ -191,6 +195,60 @@ pub fn exists(path: &OsString) -> bool {
     ManuallyDrop::new(std::fs::metadata(path)).is_ok()
 }
 
+/// A command that runs `program`.
+#[cfg(windows)]
+pub fn command(program: &OsString) -> ManuallyDrop<Command> {
+    ManuallyDrop::new(Command::new(program))
+}
+
+/// What `command` prints, or why it could not be run or failed. What it
+/// says on stderr is left out.
+#[cfg(windows)]
+pub fn output(command: &mut Command) -> Result<Vec<u8>, String> {
+    let _ = command.stdin(Stdio::null()).stderr(Stdio::null());
+    let output = ManuallyDrop::new(command.output());
+    match &*output {
+        Ok(output) if output.status.success() => Ok(output.stdout.clone()),
+        Ok(output) => Err(display(&output.status)),
+        Err(e) => Err(why_not_run(e)),
+    }
+}
+
+/// The text of the file at `path`, if it can be read as UTF-8.
+#[cfg(windows)]
+pub fn read_text(path: &OsString) -> Option<String> {
+    match &*ManuallyDrop::new(std::fs::read_to_string(path)) {
+        Ok(text) => Some(text.clone()),
+        Err(_) => None,
+    }
+}
+
+/// The names of what the folder `dir` holds, none if it cannot be read.
+#[cfg(windows)]
+pub fn names_in(dir: &OsString) -> Vec<String> {
+    let mut names = Vec::new();
+    let mut entries = ManuallyDrop::new(std::fs::read_dir(dir));
+    if let Ok(entries) = &mut *entries {
+        loop {
+            match &*ManuallyDrop::new(entries.next()) {
+                Some(Ok(entry)) => names.push(text(&entry.file_name())),
+                Some(Err(_)) => continue,
+                None => break,
+            }
+        }
+    }
+    names
+}
+
+/// `ar` adds the objects to `libglossmark_engine.a`, made anew.
+pub fn ar_archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
+    let path = join(&build.out_dir, "libglossmark_engine.a");
+    let _ = ManuallyDrop::new(std::fs::remove_file(&path));
+    let mut command = archiver.command();
+    let _ = command.arg("crs").arg(&path);
+    command
+}
+
 /// Where a tool's name came from when none of the names `lookup` `tried`
 /// is set: `origin` ("the default").
 pub fn default_source(origin: &str, tried: &str) -> String {
@@ -214,9 +272,16 @@ pub fn caches_compiles(value: &str) -> bool {
     names_one_of(value, RUSTC_CACHES)
 }
 
-fn names_one_of(name: &str, names: &[&str]) -> bool {
+/// Whether the file name of `path`, with or without `.exe`, is one of
+/// `names`.
+fn names_one_of(path: &str, names: &[&str]) -> bool {
+    let path = path.as_bytes();
+    let (start, mut end) = (file_name_start(path), path.len());
+    if end >= start + 4 && same_ignoring_case(&path[end - 4..end], b".exe") {
+        end -= 4;
+    }
     for candidate in names {
-        if contains(name.as_bytes(), candidate.as_bytes()) {
+        if same_ignoring_case(&path[start..end], candidate.as_bytes()) {
             return true;
         }
     }
@@ -267,40 +332,61 @@ pub fn join(dir: &OsString, name: &str) -> OsString {
     path
 }
 
+/// What `lookup` found.
+pub enum Setting {
+    /// The first of the names that is set, and its value.
+    Set { key: String, value: OsString },
+    /// None is: the names tried, each after a space (" CXX_x HOST_CXX CXX").
+    Unset { tried: String },
+}
+
 /// Looks `name` up the way Rust's C/C++ build convention does, first found
 /// wins: `NAME_<target>`, `NAME_<target_with_underscores>`, `HOST_NAME`,
 /// `NAME`. The kind is always `HOST`: a proc-macro is built for, and loaded
 /// by, the compiler's own machine, so in a cross build `TARGET_NAME` names
 /// the wrong tool (cargo even gives this script the host as `TARGET`
-/// there). Returns the value, if any, with where it came from ("from CXX"),
-/// or else the names tried (" CXX_x HOST_CXX CXX"), and asks cargo to rerun
-/// the script when any of the names read changes.
-pub fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
+/// there). Asks cargo to rerun the script when any of the names read
+/// changes, the one found included.
+pub fn lookup(name: &str, target: &str) -> Setting {
     let mut tried = String::new();
-    // The four names in the order above.
     let mut kind = 0;
     while kind < 4 {
-        let mut key = String::new();
-        if kind == 2 {
-            key.push_str("HOST_");
-        }
-        key.push_str(name);
-        if kind == 0 {
-            key.push('_');
-            key.push_str(target);
-        } else if kind == 1 {
-            key.push('_');
-            underscore_onto(target, &mut key);
-        }
+        let key = key(kind, name, target);
         cargo("rerun-if-env-changed", &key);
         if let Some(value) = var(&key) {
-            return (Some(value), concat(&["from ", &key]));
+            return Setting::Set { key, value };
         }
         tried.push(' ');
         tried.push_str(&key);
         kind += 1;
     }
-    (None, tried)
+    Setting::Unset { tried }
+}
+
+/// The name that `lookup` tries in its turn `kind`, 0 to 3.
+fn key(kind: u8, name: &str, target: &str) -> String {
+    match kind {
+        // CXX_x86_64-pc-windows-msvc
+        0 => concat(&[name, "_", target]),
+        // CXX_x86_64_pc_windows_msvc
+        1 => {
+            let mut key = concat(&[name, "_"]);
+            underscore_onto(target, &mut key);
+            key
+        }
+        // HOST_CXX
+        2 => concat(&["HOST_", name]),
+        // CXX
+        _ => String::from(name),
+    }
+}
+
+/// The value of the first of `name`'s keys that is set, as `lookup` finds it.
+pub fn lookup_value(name: &str, target: &str) -> Option<OsString> {
+    match lookup(name, target) {
+        Setting::Set { value, .. } => Some(value),
+        Setting::Unset { .. } => None,
+    }
 }
 
 /// The C++ runtime to link, as `rustc-link-lib` takes it: the one that a
@@ -350,15 +436,20 @@ pub fn text(value: &OsString) -> String {
     value.to_string_lossy().into_owned()
 }
 
-/// Appends the white-space separated words of `text`. Split by hand: the
-/// standard splitter is generic code that this script would compile for
-/// one call.
-pub fn push_words(text: &str, words: &mut Vec<OsString>) {
+/// Appends the white-space separated words of `text`, and says how many of
+/// them are on its first line. Split by hand: the standard splitter is
+/// generic code that this script would compile for one call.
+pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
+    let before = words.len();
+    let mut first_line = None;
     let mut word = String::new();
     for ch in text.chars() {
         if ch.is_whitespace() {
             if !word.is_empty() {
                 words.push(OsString::from(std::mem::take(&mut word)));
+            }
+            if ch == '\n' && first_line.is_none() {
+                first_line = Some(words.len() - before);
             }
         } else {
             word.push(ch);
@@ -366,6 +457,10 @@ pub fn push_words(text: &str, words: &mut Vec<OsString>) {
     }
     if !word.is_empty() {
         words.push(OsString::from(word));
+    }
+    match first_line {
+        Some(count) => count,
+        None => words.len() - before,
     }
 }
 
@@ -408,6 +503,12 @@ pub fn contains(haystack: &[u8], needle: &[u8]) -> bool {
     false
 }
 
+/// Whether `text` ends with `end`, which is in lower case, in any case.
+#[cfg(any(windows, test))]
+pub fn ends_with(text: &[u8], end: &[u8]) -> bool {
+    text.len() >= end.len() && same_ignoring_case(&text[text.len() - end.len()..text.len()], end)
+}
+
 /// Whether `text` equals `lower`, which is in lower case, in any case.
 pub fn same_ignoring_case(text: &[u8], lower: &[u8]) -> bool {
     if text.len() != lower.len() {
@@ -421,6 +522,16 @@ pub fn same_ignoring_case(text: &[u8], lower: &[u8]) -> bool {
         index += 1;
     }
     true
+}
+
+/// Where the file name in `path` starts: after its folders, which may say
+/// anything (`/opt/clang-cache/bin/g++`).
+pub fn file_name_start(path: &[u8]) -> usize {
+    let mut start = path.len();
+    while start > 0 && path[start - 1] != b'/' && path[start - 1] != b'\\' {
+        start -= 1;
+    }
+    start
 }
 
 /// Appends `target` to `out` with each `-` written `_`.

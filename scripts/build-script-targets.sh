@@ -7,7 +7,10 @@
 #                           objects, and the C++ runtime's link line (none
 #                           with an empty CXXSTDLIB);
 #   x86_64-linux-android    clang for that target: x86-64 objects and LLVM's
-#                           shared C++ runtime.
+#                           shared C++ runtime;
+#   riscv64gc-unknown-linux-gnu  clang++, which must not be told Rust's
+#                           RISC-V triple: Clang does not know its extension
+#                           letters and stops.
 #
 # The Windows hosts run the build script compiled for Windows, under wine:
 # scripts/windows-build-script.sh. A missing tool fails the run: a check
@@ -111,5 +114,14 @@ out="$work/out/android"
 check_objects android "x86-64 ELF" 'Machine:' 'Machine: *Advanced Micro Devices X86-64' \
   "$(readelf -h "$out/libglossmark_engine.a")"
 expect_link_lines android "static=glossmark_engine dylib=c++_shared "
+
+# A RISC-V host with clang++: Rust's triple names the extensions
+# (`riscv64gc`), which Clang rejects as an unknown target, so the compiler
+# is left to its own. There is no RISC-V toolchain here, so the objects are
+# this machine's: this shows that the build goes through, not a real build.
+run_build_script riscv64-clang++ riscv64gc-unknown-linux-gnu CXX=clang++
+out="$work/out/riscv64-clang++"
+check_objects riscv64-clang++ "ELF" 'Class:' 'Class: *ELF' "$(readelf -h "$out/libglossmark_engine.a")"
+expect_link_lines riscv64-clang++ "static=glossmark_engine dylib=stdc++ "
 
 echo "build-script-targets: ok"

@@ -725,9 +725,10 @@ fi
 home="$drive_c/users/John Smith"
 mkdir -p "$home/source/my project/target/debug/build/glossmark-0f3a/out"
 ln -sfn "$repo" "$home/source/my project/glossmark"
-# The first unit of the two-unit list, as the build script names it.
-first_unit="$(sed -n 's|^const UNITS: &\[&str\] = &\["engine/src/\([^"]*\)".*|\1|p' "$repo/build/main.rs")"
-[ -n "$first_unit" ] || fail "no UNITS list in build/main.rs"
+# The first unit of the two-unit set, from the list the build script reads.
+read -r first_unit _ <"$repo/engine/src/units.txt" || true
+first_unit="${first_unit#engine/src/}"
+[ -n "$first_unit" ] || fail "no units in engine/src/units.txt"
 if PROJECT="$home/source/my project/glossmark" run user-folder x86_64-pc-windows-msvc \
   OUT_DIR='C:\Users\John Smith\source\my project\target\debug\build\glossmark-0f3a\out'; then
   expect_args cl /I 'C:\Users\John Smith\source\my project\glossmark?engine?include' /c \

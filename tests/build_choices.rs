@@ -8,16 +8,30 @@
 #[path = "../build/tools.rs"]
 mod tools;
 
+#[path = "../build/family.rs"]
+mod family;
+
 #[allow(dead_code)]
 #[path = "../build/gnu.rs"]
 mod gnu;
 
 #[allow(dead_code)]
-#[path = "../build/windows/cl.rs"]
+#[path = "../build/cl.rs"]
 mod cl;
+
+#[cfg(not(windows))]
+#[allow(dead_code)]
+#[path = "../build/unix.rs"]
+mod unix;
 
 #[path = "../build/windows/layout.rs"]
 mod layout;
+
+#[allow(dead_code)]
+#[path = "../build/windows/toolchains.rs"]
+mod toolchains;
+
+use family::Family;
 
 use std::ffi::OsString;
 
@@ -31,7 +45,7 @@ fn cl_options_follow_the_profile_and_the_target() {
         opt_level: &'static str,
         debug: bool,
         target_features: &'static str,
-        clang_target: Option<&'static str>,
+        family: &'static Family,
         /// The options after `/nologo /std:c++17 /EHsc /utf-8`.
         then: &'static [&'static str],
     }
@@ -41,63 +55,63 @@ fn cl_options_follow_the_profile_and_the_target() {
             opt_level: "0",
             debug: true,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/Od", "/Z7"],
         },
         Case {
             opt_level: "",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/Od"],
         },
         Case {
             opt_level: "1",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "s",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "z",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "2",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O2"],
         },
         Case {
             opt_level: "3",
             debug: true,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O2", "/Z7"],
         },
         Case {
             opt_level: "0",
             debug: false,
             target_features: "fxsr,sse,sse2,crt-static",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MT", "/Od"],
         },
         Case {
             opt_level: "0",
             debug: false,
             target_features: "fxsr,sse,sse2",
-            clang_target: Some("x86_64-pc-windows-msvc"),
+            family: &Family::ClangCl,
             then: &["/MD", "/Od", "--target=x86_64-pc-windows-msvc"],
         },
     ];
@@ -106,7 +120,8 @@ fn cl_options_follow_the_profile_and_the_target() {
             opt_level: case.opt_level,
             debug: case.debug,
             target_features: case.target_features,
-            clang_target: case.clang_target,
+            family: case.family,
+            target: "x86_64-pc-windows-msvc",
             root: &root,
         }));
         let mut expected: Vec<&str> = vec!["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
@@ -121,24 +136,51 @@ fn cl_options_follow_the_profile_and_the_target() {
 }
 
 #[test]
-fn cl_style_compilers_are_known_by_name() {
-    for (program, cl) in [
-        ("cl", true),
-        ("cl.exe", true),
-        ("CL.EXE", true),
-        (
-            r"C:\Program Files\Microsoft Visual Studio\VC\bin\Hostx64\x64\cl.exe",
-            true,
-        ),
-        ("clang-cl", true),
-        ("clang-cl-14", true),
-        (r"C:\LLVM\bin\CLANG-CL.EXE", true),
-        ("clang++", false),
-        ("clang", false),
-        ("g++", false),
-        ("c++", false),
+fn the_family_follows_the_programs_file_name() {
+    // As CXX names the compiler: its folders say nothing, a wrapper before
+    // it is not the program, and `--driver-mode=cl` makes a Clang cl-style.
+    for (cxx, family) in [
+        ("g++", Family::Gcc),
+        ("c++", Family::Gcc),
+        ("/opt/clang-cache/bin/g++", Family::Gcc),
+        (r"C:\tools\clang\bin\g++.exe", Family::Gcc),
+        ("x86_64-linux-gnu-g++-12", Family::Gcc),
+        ("clang++", Family::Clang),
+        ("/usr/lib/llvm-14/bin/clang++", Family::Clang),
+        ("clang++-22", Family::Clang),
+        ("ccache clang++", Family::Clang),
+        ("/opt/ccache-clang/bin/ccache g++", Family::Gcc),
+        ("clang++ --driver-mode=g++", Family::Clang),
+        ("cl", Family::Cl),
+        ("cl.exe", Family::Cl),
+        ("CL.EXE", Family::Cl),
+        ("SCCACHE.EXE CL.EXE", Family::Cl),
+        (r"C:\VS\VC\Tools\MSVC\14.38.33130\bin\Hostx64\x64\cl.exe", Family::Cl),
+        (r"C:\clang\bin\cl.exe", Family::Cl),
+        ("clang-cl", Family::ClangCl),
+        ("clang-cl-14", Family::ClangCl),
+        (r"C:\LLVM\bin\CLANG-CL.EXE", Family::ClangCl),
+        ("clang --driver-mode=cl", Family::ClangCl),
+        ("sccache clang++ --driver-mode=cl /W4", Family::ClangCl),
     ] {
-        assert_eq!(cl::is_cl(program), cl, "{}", program);
+        let tool = tools::Tool::new(OsString::from(cxx), String::new());
+        assert_eq!(
+            name_of(family::of(&tool.words, tool.names_wrapper() as usize)),
+            name_of(family),
+            "CXX={}",
+            cxx
+        );
+    }
+}
+
+/// A family's name: the script compiles no comparison or `Debug` of its
+/// own for it, which would cost its every build.
+fn name_of(family: Family) -> &'static str {
+    match family {
+        Family::Gcc => "Gcc",
+        Family::Clang => "Clang",
+        Family::Cl => "Cl",
+        Family::ClangCl => "ClangCl",
     }
 }
 
@@ -147,11 +189,11 @@ fn clang_cl_ends_the_options_before_the_source() {
     let object = OsString::from("out/unit0.o");
     let source = || OsString::from("/Users/me/engine/src/unit.cpp");
     assert_eq!(
-        strings(&cl::unit_args(source(), &object, true)),
+        strings(&cl::unit_args(source(), &object, &Family::ClangCl)),
         ["/c", "/Foout/unit0.o", "--", "/Users/me/engine/src/unit.cpp"]
     );
     assert_eq!(
-        strings(&cl::unit_args(source(), &object, false)),
+        strings(&cl::unit_args(source(), &object, &Family::Cl)),
         ["/c", "/Foout/unit0.o", "/Users/me/engine/src/unit.cpp"]
     );
 }
@@ -193,12 +235,19 @@ fn only_compiler_caches_that_wrap_rustc_run_the_compiles() {
         assert!(tools::is_wrapper(wrapper), "{}", wrapper);
     }
     assert!(!tools::is_wrapper("g++-12"));
+    // By the file name alone: a compiler in a folder named after a cache is
+    // no wrapper, nor is a program whose name only contains one.
+    for not_a_wrapper in ["/opt/ccache/bin/g++", r"C:\sccache\cl.exe", "ccache-setup"] {
+        assert!(!tools::is_wrapper(not_a_wrapper), "{}", not_a_wrapper);
+    }
+    assert!(tools::is_wrapper("/usr/bin/ccache"));
+    assert!(!tools::caches_compiles("/opt/sccache/bin/my-wrapper"));
 }
 
 #[test]
 fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
-    let windows_gnu = cl::platform_runtime(false);
-    let msvc = cl::platform_runtime(true);
+    let windows_gnu = toolchains::platform_runtime(false);
+    let msvc = toolchains::platform_runtime(true);
     assert_eq!(windows_gnu, Some("static=stdc++"), "MinGW's libstdc++ is linked in");
     assert_eq!(msvc, None, "MSVC's objects name their runtime themselves");
     #[cfg(not(windows))]
@@ -211,7 +260,7 @@ fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
         ("android", "dylib=c++_shared"),
         ("netbsd", "dylib=stdc++"),
     ] {
-        assert_eq!(gnu::runtime_for(os), runtime, "{}", os);
+        assert_eq!(unix::runtime_for(os), runtime, "{}", os);
     }
     // CXXSTDLIB: unset, the platform's; empty, none; else the one named.
     for (named, platform, linked) in [

@@ -1,0 +1,61 @@
+//! The hosts other than Windows: their compilers are of the GNU family
+//! and their archiver is `ar`; the C++ runtime each system's compilers
+//! link, and the advice for each.
+
+use crate::tools::{Build, Hints, Tool};
+use std::mem::ManuallyDrop;
+use std::process::Command;
+
+/// The compiler and the archiver that the variables name, or the defaults.
+pub fn find_tools(build: &Build) -> (Tool, Tool) {
+    let mut compiler = Tool::compiler_from_env(&build.target, "c++");
+    compiler.wrapper = crate::tools::rustc_wrapper(&compiler);
+    (compiler, Tool::from_env("AR", &build.target, "ar"))
+}
+
+pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
+    crate::tools::ar_archive(build, archiver)
+}
+
+/// The C++ runtime that the system's compilers link by default.
+pub fn platform_runtime(build: &Build) -> Option<&'static str> {
+    Some(runtime_for(&build.os))
+}
+
+/// The C++ runtime that the compilers of the system `os` link by default.
+pub fn runtime_for(os: &str) -> &'static str {
+    match os {
+        "macos" | "ios" | "freebsd" | "openbsd" => "dylib=c++",
+        // Android's C++ runtime (on a host such as Termux) is LLVM's, as a
+        // shared library under that name.
+        "android" => "dylib=c++_shared",
+        _ => "dylib=stdc++",
+    }
+}
+
+const LINUX: Hints = Hints {
+    install_compiler: "install one (on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`)",
+    new_enough: "GCC 7 or Clang 5 at least; on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`",
+    install_archiver: "Install binutils (on Debian or Ubuntu: `apt-get install binutils`)",
+};
+
+const APPLE: Hints = Hints {
+    install_compiler: "install Xcode's command line tools (`xcode-select --install`)",
+    new_enough: "Xcode 10 at least",
+    install_archiver: "Xcode's command line tools have one (`xcode-select --install`)",
+};
+
+const OTHER: Hints = Hints {
+    install_compiler: "install g++ or clang++ from the system's packages",
+    new_enough: "GCC 7 or Clang 5 at least",
+    install_archiver: "Install binutils or LLVM from the system's packages",
+};
+
+/// The advice for a host of this system.
+pub fn hints(build: &Build) -> &'static Hints {
+    match build.os.as_str() {
+        "linux" => &LINUX,
+        "macos" | "ios" => &APPLE,
+        _ => &OTHER,
+    }
+}
