@@ -246,6 +246,7 @@ install_mingw() {
 # wrappers in a folder of tools.
 install_llvm_and_wrappers() {
   stand_in "$llvm" clang-cl.exe
+  stand_in "$llvm" clang++.exe
   stand_in "$llvm" llvm-lib.exe
   stand_in "$tools" clang-cl.exe
   stand_in "$tools" sccache.exe
@@ -586,6 +587,33 @@ replay_msvc() {
   echo "windows-build-script: $scenario: replayed: $members $machine objects asking for $crt"
 }
 
+# replay_clang_msvc: the scenario's clang++ commands (LLVM's GNU-style
+# driver for an MSVC target) with Linux's clang++ against Wine's headers,
+# then its lib command with llvm-lib: the archive holds an AMD64 object of
+# each compile.
+replay_clang_msvc() {
+  local log compiles=0
+  for log in $(logs_of clang++); do
+    grep -q '^arg -o$' "$log" || continue
+    replay "$log" clang++ -isystem "$repo/scripts/msvc-headers" -isystem "$wine_include/msvcrt" \
+      -isystem "$wine_include/windows" || {
+      problem "clang++ could not compile what clang++ was given"
+      return 0
+    }
+    compiles=$((compiles + 1))
+  done
+  log="$(logs_of lib | head -n 1)"
+  [ -n "$log" ] && replay "$log" llvm-lib || {
+    problem "llvm-lib could not make the archive from what lib.exe was given"
+    return 0
+  }
+  local lib machines
+  lib="$(unix "$(sed -n 's/^arg \/OUT://p' "$log" | tr -d '\r')")"
+  machines="$(llvm-readobj --file-headers "$lib" | grep -c "Machine: IMAGE_FILE_MACHINE_AMD64 " || true)"
+  [ "$compiles" -ge 2 ] && [ "$machines" = "$compiles" ] || problem "$machines AMD64 objects in the archive, from $compiles compiles"
+  echo "windows-build-script: $scenario: replayed: $machines AMD64 objects from clang++"
+}
+
 # replay_gnu: the scenario's g++ (or c++) commands with MinGW-w64's g++,
 # then its ar command with MinGW's ar.
 replay_gnu() {
@@ -707,6 +735,25 @@ if run clang-cl-cxx x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang-cl.e
   expect_ran clang-cl "$(win "$drive_c/$llvm/clang-cl.exe")"
   expect_env clang-cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
   expect_args clang-cl /std:c++17 /MD '--target=x86_64-pc-windows-msvc' /c '/Fo*' -- '*.cpp'
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
+fi
+# LLVM's GNU-style driver for an MSVC target: told the target, and not
+# given -fPIC, which Clang refuses for it; Visual Studio's lib.exe and
+# headers.
+if run clang++-msvc x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang++.exe")"; then
+  expect_ran clang++ "$(win "$drive_c/$llvm/clang++.exe")"
+  expect_args clang++ -std=c++17 '--target=x86_64-pc-windows-msvc' -c '*.cpp' -o
+  expect_no_args clang++ -fPIC /std:c++17 -m64
+  expect_env clang++ INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
+  replay_clang_msvc
+fi
+# A compiler cache as RUSTC_WRAPPER, from a plain prompt: it runs the
+# cl.exe that discovery found, with that cl.exe's environment.
+if run plain-rustc-wrapper x86_64-pc-windows-msvc RUSTC_WRAPPER="$(win "$drive_c/$tools/sccache.exe")"; then
+  expect_ran sccache "$(win "$drive_c/$tools/sccache.exe")"
+  expect_not_run cl
+  expect_args sccache "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe" /std:c++17 /MD /c '/Fo*' '*.cpp'
+  expect_env sccache INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
   replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
 fi
 # `CXX=cl` from a plain prompt: Visual Studio's cl.exe, found on the PATH
