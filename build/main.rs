@@ -1,6 +1,7 @@
 //! Compiles the C++ engine with the system's C++ compiler, one process per
-//! translation unit, all running at once, archives the objects and links the
-//! archive into the proc-macro.
+//! translation unit, all running at once, and links the objects into the
+//! proc-macro: as they are where the linker takes them so, or else through
+//! an archive.
 //!
 //! Compilers come in two families. GNU-style ones (GCC, Clang) take `-`
 //! flags; on a Windows host, cl-style ones (MSVC's `cl.exe`, `clang-cl`)
@@ -61,8 +62,20 @@ fn main() {
         push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
-    archive(&build, archiver, &objects, hints);
-    link(&build);
+    let named = match tools::lookup("CXXSTDLIB", &build.target) {
+        Setting::Set { value, .. } => Some(text(&value)),
+        Setting::Unset { .. } => None,
+    };
+    let runtime = tools::runtime_library(&named, host::platform_runtime(&build));
+    if host::links_objects(runtime) {
+        link_objects(&objects, runtime);
+    } else {
+        archive(&build, archiver, &objects, hints);
+        link_archive(&build, runtime);
+    }
+    if let Some(flag) = host::strip_debug_info(&build) {
+        cargo("rustc-link-arg", flag);
+    }
 }
 
 /// The units to compile when cargo lets `jobs` compilers run at once.
@@ -243,18 +256,28 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
     fail(&message)
 }
 
-/// Tells cargo to link the archive and the C++ runtime: the one CXXSTDLIB
-/// names, if set, or else the platform's.
-fn link(build: &Build) {
+/// Tells cargo to link the archive and the C++ runtime (`rustc-link-lib`'s
+/// form).
+fn link_archive(build: &Build, runtime: Option<&str>) {
     let mut search = String::from("native=");
     search.push_str(&text(&build.out_dir));
     cargo("rustc-link-search", &search);
     cargo("rustc-link-lib", "static=glossmark_engine");
-    let named = match tools::lookup("CXXSTDLIB", &build.target) {
-        Setting::Set { value, .. } => Some(text(&value)),
-        Setting::Unset { .. } => None,
-    };
-    if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
+    if let Some(runtime) = runtime {
         cargo("rustc-link-lib", runtime);
+    }
+}
+
+/// Tells cargo to hand the objects themselves to the linker, which spares
+/// the archiver's run, and then the shared C++ runtime (`dylib=NAME` or
+/// `NAME`). Both come after every library rustc names: a shared library
+/// named before the objects that need it is dropped by `--as-needed`.
+fn link_objects(objects: &[OsString], runtime: Option<&str>) {
+    for object in objects {
+        cargo("rustc-link-arg", &text(object));
+    }
+    if let Some(runtime) = runtime {
+        let name = runtime.strip_prefix("dylib=").unwrap_or(runtime);
+        cargo("rustc-link-arg", &concat(&["-l", name]));
     }
 }

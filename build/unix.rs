@@ -17,6 +17,35 @@ pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
     crate::tools::ar_archive(build, archiver)
 }
 
+/// Whether the objects go to the linker as they are, with no archive: the
+/// linkers of these systems take objects among their arguments. The
+/// runtime then goes after them as `-lNAME`, which only a shared one
+/// (`dylib=NAME` or `NAME`) is as rustc would link it; a static one, or one
+/// with link modifiers, is left to rustc beside an archive.
+pub fn links_objects(runtime: Option<&str>) -> bool {
+    match runtime {
+        None => true,
+        Some(runtime) => {
+            let name = runtime.strip_prefix("dylib=").unwrap_or(runtime);
+            !crate::tools::contains(name.as_bytes(), b"=")
+        }
+    }
+}
+
+/// The link flag that leaves the standard library's debug info out of the
+/// proc-macro when cargo asks for none (`DEBUG=false`, what a derive gets
+/// by default): `-S` of GNU ld, gold, lld and mold, the linkers of these
+/// systems, through the C compiler that rustc links with. Most of what the
+/// linker would write is that debug info, so linking takes half the work.
+/// Apple's ld64 writes none of it into the library anyway.
+pub fn strip_debug_info(build: &Build) -> Option<&'static str> {
+    match build.os.as_str() {
+        _ if build.debug => None,
+        "linux" | "android" | "freebsd" | "netbsd" | "openbsd" => Some("-Wl,-S"),
+        _ => None,
+    }
+}
+
 /// The C++ runtime that the system's compilers link by default.
 pub fn platform_runtime(build: &Build) -> Option<&'static str> {
     Some(runtime_for(&build.os))

@@ -656,10 +656,15 @@ build_dll() {
     esac
   done <"$work/out/$name/stdout"
   mkdir -p "$work/dll/$name"
+  # The token bridge, the proc-macro's one dependency, as cargo builds it.
+  "$old_rustc" --edition=2021 --crate-name glossmark_bridge --crate-type rlib --target x86_64-pc-windows-gnu \
+    --out-dir "$work/dll/$name" "$repo/bridge/src/lib.rs" ||
+    fail "$name: rustc could not build the bridge"
   # The crate's documentation reads its version, which cargo sets.
   CARGO_PKG_VERSION="$(sed -n 's/^version = "\(.*\)"$/\1/p' "$repo/Cargo.toml" | head -n 1)" \
     "$old_rustc" --edition=2021 --crate-name glossmark --crate-type proc-macro --target x86_64-pc-windows-gnu \
-    -C linker="$mingw-gcc-posix" "${args[@]}" --out-dir "$work/dll/$name" "$repo/src/lib.rs" ||
+    -C linker="$mingw-gcc-posix" "${args[@]}" --extern glossmark_bridge="$work/dll/$name/libglossmark_bridge.rlib" \
+    --out-dir "$work/dll/$name" "$repo/src/lib.rs" ||
     fail "$name: rustc could not build the proc-macro DLL"
   [ -f "$work/dll/$name/glossmark.dll" ] || fail "$name: no glossmark.dll"
 }

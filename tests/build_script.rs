@@ -7,7 +7,7 @@
 //! Windows host has, runs in the Windows simulation instead.
 
 use std::env;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
 use std::process::Command;
 
 struct Case {
@@ -59,9 +59,11 @@ const CASES: &[Case] = &[
         ],
         not: &[TOO_OLD_HINT],
     },
+    // Only Windows hosts and a static C++ runtime archive the objects; the
+    // other hosts link them as they are.
     Case {
         name: "missing-archiver",
-        vars: &[("AR", "/nonexistent/ar")],
+        vars: &[("AR", "/nonexistent/ar"), ("CXXSTDLIB", "static=stdc++")],
         says: &[
             "could not run the archiver \"/nonexistent/ar\" (from AR)",
             "Install binutils",
@@ -267,9 +269,11 @@ const COMMAND_CASES: &[CommandCase] = &[
 ];
 
 /// What the build script tells cargo to link, with the C++ runtime named
-/// by CXXSTDLIB or left to the platform. `true` stands in for the compiler
+/// by CXXSTDLIB or left to the platform: the objects as they are, then the
+/// shared runtime, both as link arguments, or, for a static runtime, the
+/// archive and the runtime as libraries. `true` stands in for the compiler
 /// and the archiver, so the script runs to its end without compiling
-/// anything; the build then fails where rustc finds no archive to link.
+/// anything; the build then fails where the linker finds no objects.
 #[cfg(unix)]
 #[test]
 fn the_cxx_runtime_follows_cxxstdlib() {
@@ -279,25 +283,57 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         target_os = "freebsd",
         target_os = "openbsd"
     )) {
-        "dylib=c++"
+        "c++"
     } else if cfg!(target_os = "android") {
-        "dylib=c++_shared"
+        "c++_shared"
     } else {
-        "dylib=stdc++"
+        "stdc++"
     };
+    let objects = ["arg objects"];
+    let with_runtime = |name: &str| -> Vec<String> {
+        let mut expected: Vec<String> = objects.iter().map(|o| o.to_string()).collect();
+        expected.push(format!("arg -l{}", name));
+        expected
+    };
+    // Without debug info, the standard library's is stripped too, where the
+    // linkers take GNU's `-S`.
+    let mut stripped = with_runtime(platform);
+    if cfg!(any(
+        target_os = "linux",
+        target_os = "android",
+        target_os = "freebsd",
+        target_os = "netbsd",
+        target_os = "openbsd"
+    )) {
+        stripped.push("arg -Wl,-S".to_string());
+    }
     type Vars = &'static [(&'static str, &'static str)];
-    let cases: [(&'static str, Vars, &[&str]); 4] = [
-        ("runtime-default", &[], &[platform]),
-        ("runtime-empty", &[("CXXSTDLIB", "")], &[]),
-        ("runtime-static", &[("CXXSTDLIB", "static=stdc++")], &["static=stdc++"]),
+    let cases: [(&'static str, Vars, Vec<String>); 6] = [
+        (
+            "runtime-no-debug-info",
+            &[("CARGO_PROFILE_DEV_DEBUG", "false")],
+            stripped,
+        ),
+        ("runtime-default", &[], with_runtime(platform)),
+        (
+            "runtime-empty",
+            &[("CXXSTDLIB", "")],
+            objects.iter().map(|o| o.to_string()).collect(),
+        ),
+        ("runtime-dylib", &[("CXXSTDLIB", "dylib=c++")], with_runtime("c++")),
+        (
+            "runtime-static",
+            &[("CXXSTDLIB", "static=stdc++")],
+            vec!["lib static=glossmark_engine".into(), "lib static=stdc++".into()],
+        ),
         (
             "runtime-host",
             &[("HOST_CXXSTDLIB", "c++"), ("CXXSTDLIB", "")],
-            &["c++"],
+            with_runtime("c++"),
         ),
     ];
     let mut failures = Vec::new();
-    for (name, vars, runtime) in cases {
+    for (name, vars, expected) in cases {
         let build = Case {
             name,
             vars,
@@ -306,8 +342,6 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         };
         let stand_in = std::ffi::OsStr::new("true");
         failed_build_with(&build, &[("CXX", stand_in), ("AR", stand_in)]);
-        let mut expected = vec!["static=glossmark_engine".to_string()];
-        expected.extend(runtime.iter().map(|lib| lib.to_string()));
         let linked = link_lines(name);
         if linked != expected {
             failures.push(format!("{}: linked {:?}, expected {:?}", name, linked, expected));
@@ -316,7 +350,10 @@ fn the_cxx_runtime_follows_cxxstdlib() {
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
-/// The libraries that the build script of case `name` told cargo to link.
+/// What the build script of case `name` told cargo to link: `lib` and a
+/// `rustc-link-lib` value, or `arg` and a `rustc-link-arg` one, where
+/// `arg objects` stands for the units' objects, `unit0.o` on, two or four
+/// as cargo's jobs choose.
 #[cfg(unix)]
 fn link_lines(name: &str) -> Vec<String> {
     let build = PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
@@ -325,16 +362,33 @@ fn link_lines(name: &str) -> Vec<String> {
         .join("debug")
         .join("build");
     let mut lines = Vec::new();
+    let mut objects: Vec<String> = Vec::new();
     for entry in std::fs::read_dir(&build).expect("no build directory") {
         let output = entry.unwrap().path().join("output");
         if let Ok(text) = std::fs::read_to_string(&output) {
             for line in text.lines() {
                 if let Some(lib) = line.strip_prefix("cargo:rustc-link-lib=") {
-                    lines.push(lib.to_string());
+                    lines.push(format!("lib {}", lib));
+                } else if let Some(arg) = line.strip_prefix("cargo:rustc-link-arg=") {
+                    let file = Path::new(arg).file_name().and_then(|f| f.to_str());
+                    match file {
+                        Some(object) if object.ends_with(".o") => objects.push(object.to_string()),
+                        _ => lines.push(format!("arg {}", arg)),
+                    }
+                    if objects.len() == 1 {
+                        lines.push("arg objects".to_string());
+                    }
                 }
             }
         }
     }
+    let numbered: Vec<String> = (0..objects.len()).map(|k| format!("unit{}.o", k)).collect();
+    assert!(
+        objects.is_empty() || (objects == numbered && (objects.len() == 2 || objects.len() == 4)),
+        "{}: linked the objects {:?}",
+        name,
+        objects
+    );
     lines
 }
 

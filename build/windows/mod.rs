@@ -117,6 +117,18 @@ pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
     command
 }
 
+/// Windows's linkers get an archive: `NAME.lib` for MSVC's, `libNAME.a`
+/// for MinGW's.
+pub fn links_objects(_: Option<&str>) -> bool {
+    false
+}
+
+/// No link flag is added on Windows: `link.exe` takes no GNU flags, and
+/// MinGW's proc-macro links as cargo has it.
+pub fn strip_debug_info(_: &Build) -> Option<&'static str> {
+    None
+}
+
 pub fn platform_runtime(build: &Build) -> Option<&'static str> {
     toolchains::platform_runtime(msvc(build))
 }
