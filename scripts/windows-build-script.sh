@@ -184,18 +184,22 @@ default_toolset() {
 }
 
 # What vswhere prints for an instance that has the components given: CRLF
-# line ends, and a description in the console's code page, not UTF-8.
+# line ends, and a description that is not UTF-8. Each instance is added to
+# the list of its component; VSWHERE_VERSION gives its version, and
+# VSWHERE_PRERELEASE=1 lists it only under `-prerelease`.
 vswhere_finds() {
-  local instance="$1" component
+  local instance="$1" component list
   shift
   stand_in "$installer" vswhere.exe
   for component in "$@"; do
+    list="$drive_c/$installer/Microsoft.VisualStudio.Component.$component"
+    [ -z "${VSWHERE_PRERELEASE:-}" ] || list="$list.prerelease"
     printf '%s\r\n' "instanceId: 3f2a91c7" "installDate: 14/03/2026 09:12:44" \
       "installationName: VisualStudio/17.8.3+34330.188" "installationPath: $(win "$drive_c/$instance")" \
-      "installationVersion: 17.8.34330.188" "productId: Microsoft.VisualStudio.Product.Community" \
-      "isPrerelease: 0" "displayName: Visual Studio Community 2022" \
+      "installationVersion: ${VSWHERE_VERSION:-17.8.34330.188}" "productId: Microsoft.VisualStudio.Product.Community" \
+      "isPrerelease: ${VSWHERE_PRERELEASE:-0}" "displayName: Visual Studio Community 2022" \
       "$(printf 'description: Entorno de desarrollo integrado con caracter\355sticas completas')" \
-      >"$drive_c/$installer/Microsoft.VisualStudio.Component.$component.txt"
+      >>"$list.txt"
   done
 }
 
@@ -316,7 +320,7 @@ run() {
   # that gets one more try.
   for _ in 1 2; do
     status=0
-    (cd "$project" && env -i HOME="$HOME" USER="${USER:-root}" PATH="/usr/bin:/bin" \
+    (cd "$project" && env -i HOME="$HOME" USER="${USER:-root}" PATH="/usr/bin:/bin" LC_ALL=C.UTF-8 \
       WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
       CARGO='C:\Users\dev\.cargo\bin\cargo.exe' RUSTC='C:\Users\dev\.cargo\bin\rustc.exe' \
       CARGO_MANIFEST_DIR="$(win "$project")" CARGO_PKG_NAME=glossmark \
@@ -480,7 +484,7 @@ expect_vswhere_asked() {
   expect_ran vswhere "$(win "$drive_c/$installer/vswhere.exe")"
   local got
   got="$(args_of "$log" | tr '\n' ' ')"
-  [ "$got" = "-latest -products * -requires Microsoft.VisualStudio.Component.$1 -format text -nologo " ] ||
+  [ "$got" = "-products * -prerelease -requires Microsoft.VisualStudio.Component.$1 -format text -utf8 -nologo " ] ||
     problem "vswhere.exe was asked: $got"
 }
 
@@ -801,12 +805,15 @@ if run sdk-default-place x86_64-pc-windows-msvc; then
   expect_env cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default")"
 fi
 
-# reg.exe writes a value that is not ASCII in the console's code page: the
-# SDK there is not taken under a garbled name, and the default place is.
+# The only SDK under a folder whose name is not ASCII, which KitsRoot10
+# names: read as the registry holds it, and taken.
+rm -rf "$drive_c/$sdk_default"
 install_sdk "Kits de développement/10"
 set_kits_root "$(win "$drive_c/Kits de développement/10")\\"
 if run kits-root-not-ascii x86_64-pc-windows-msvc; then
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
+  LC_ALL=C grep -qai 'Kits de d.*veloppement' <(field "$(compile_log cl)" "env INCLUDE") ||
+    problem "cl's INCLUDE does not lead to the SDK under Kits de développement"
 fi
 
 # Build Tools under a path with spaces, parentheses and `&`, with the
@@ -911,6 +918,85 @@ fi
 if EXPECT_FAILURE=1 run missing-cxx x86_64-pc-windows-msvc CXX='C:\nowhere\cl.exe'; then
   expect_said 'could not run the C++ compiler' 'nowhere' 'from CXX'
   expect_not_said apt-get
+fi
+
+# The setups that a plain prompt used to miss.
+
+# A Developer PowerShell of a Visual Studio without the C++ workload
+# (VSINSTALLDIR, no VCINSTALLDIR), with Build Tools beside it: vswhere
+# finds the Build Tools.
+reset_machine
+install_build_tools
+install_sdk "$sdk_default"
+mkdir -p "$drive_c/Program Files/Microsoft Visual Studio/2022/Professional/Common7/IDE"
+if run vs-without-cpp x86_64-pc-windows-msvc \
+  VSINSTALLDIR="$(win "$drive_c/Program Files/Microsoft Visual Studio/2022/Professional")\\"; then
+  expect_vswhere_asked VC.Tools.x86.x64
+  expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/x64)\\cl.exe"
+fi
+
+# VCINSTALLDIR set with no cl.exe on PATH: the prompt's instance and
+# toolset, found; a VS 2015-style prompt (no VSCMD_ARG_TGT_ARCH, no
+# VSINSTALLDIR) without cl.exe on PATH: vswhere's.
+reset_machine
+install_vs2022
+install_sdk "$sdk_default"
+if run prompt-without-cl x86_64-pc-windows-msvc VCINSTALLDIR="$(win "$drive_c/$vs2022/VC")\\" \
+  VSINSTALLDIR="$(win "$drive_c/$vs2022")\\" VSCMD_ARG_TGT_ARCH=x64 VCToolsVersion=14.29.30133; then
+  expect_not_run vswhere
+  expect_ran cl "$(bin_of "$vs2022" 14.29.30133 Hostx64/x64)\\cl.exe"
+  expect_env cl INCLUDE "$(include_of "$vs2022" 14.29.30133 "$sdk_default")"
+fi
+if run vs2015-style-prompt x86_64-pc-windows-msvc VCINSTALLDIR='C:\Program Files (x86)\Microsoft Visual Studio 14.0\VC\'; then
+  expect_vswhere_asked VC.Tools.x86.x64
+  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
+fi
+
+# CXX=clang-cl with an unrelated INCLUDE: Visual Studio's and the SDK's
+# folders come first, then that INCLUDE.
+install_llvm_and_wrappers
+if run clang-cl-own-include x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang-cl.exe")" \
+  INCLUDE='C:\other\include'; then
+  expect_env_exactly clang-cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default");C:\\other\\include"
+fi
+
+# Visual Studio under a folder whose name is not ASCII: vswhere is asked
+# for UTF-8.
+reset_machine
+install_sdk "$sdk_default"
+vs_accented="Programmes/Visual Studio é/2022"
+lay_out_toolset "$vs_accented" 14.38.33130 Hostx64/x64
+default_toolset "$vs_accented" 14.38.33130
+vswhere_finds "$vs_accented" VC.Tools.x86.x64
+if run vs-not-ascii x86_64-pc-windows-msvc; then
+  [ -n "$(logs_of cl)" ] || problem "cl did not run"
+  LC_ALL=C grep -qai 'Programmes.Visual Studio .*2022' <(field "$(compile_log cl)" exe) || problem "cl is not the one under $vs_accented"
+fi
+
+# Only a prerelease Visual Studio, and a newer prerelease whose toolset is
+# not there: the newest that has one.
+reset_machine
+install_sdk "$sdk_default"
+vs_preview="Program Files/Microsoft Visual Studio/2022/Preview"
+vs_insiders="Program Files/Microsoft Visual Studio/18/Insiders"
+lay_out_toolset "$vs_preview" 14.40.33807 Hostx64/x64
+default_toolset "$vs_preview" 14.40.33807
+mkdir -p "$drive_c/$vs_insiders/Common7/IDE"
+VSWHERE_PRERELEASE=1 VSWHERE_VERSION=17.10.34707.52 vswhere_finds "$vs_preview" VC.Tools.x86.x64
+VSWHERE_PRERELEASE=1 VSWHERE_VERSION=18.0.11012.119 vswhere_finds "$vs_insiders" VC.Tools.x86.x64
+if run prerelease-only x86_64-pc-windows-msvc; then
+  expect_ran cl "$(bin_of "$vs_preview" 14.40.33807 Hostx64/x64)\\cl.exe"
+fi
+
+# A Windows 8.1 SDK with the Universal CRT (its headers under Windows Kits
+# 10), and no SDK 10: the CRT's headers are all that the compile needs.
+reset_machine
+install_vs2022
+mkdir -p "$drive_c/$sdk_default/Include/10.0.10240.0/ucrt" "$drive_c/Program Files (x86)/Windows Kits/8.1/Include/um"
+echo '// the C runtime header that cl.exe needs' >"$drive_c/$sdk_default/Include/10.0.10240.0/ucrt/corecrt.h"
+if run sdk81-with-ucrt x86_64-pc-windows-msvc; then
+  expect_env_exactly cl INCLUDE "$(win "$drive_c/$vs2022/VC/Tools/MSVC/14.38.33130")\\include;$(win "$drive_c/$sdk_default")\\Include\\10.0.10240.0\\ucrt"
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
 fi
 
 # No SDK: an error that says so and what to install.
