@@ -62,20 +62,7 @@ fn main() {
         push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
-    let named = match tools::lookup("CXXSTDLIB", &build.target) {
-        Setting::Set { value, .. } => Some(text(&value)),
-        Setting::Unset { .. } => None,
-    };
-    let runtime = tools::runtime_library(&named, host::platform_runtime(&build));
-    if host::links_objects(runtime) {
-        link_objects(&objects, runtime);
-    } else {
-        archive(&build, archiver, &objects, hints);
-        link_archive(&build, runtime);
-    }
-    if let Some(flag) = host::strip_debug_info(&build) {
-        cargo("rustc-link-arg", flag);
-    }
+    link(&build, &objects, archiver, hints);
 }
 
 /// The units to compile when cargo lets `jobs` compilers run at once.
@@ -256,28 +243,27 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
     fail(&message)
 }
 
-/// Tells cargo to link the archive and the C++ runtime (`rustc-link-lib`'s
-/// form).
-fn link_archive(build: &Build, runtime: Option<&str>) {
-    let mut search = String::from("native=");
-    search.push_str(&text(&build.out_dir));
-    cargo("rustc-link-search", &search);
-    cargo("rustc-link-lib", "static=glossmark_engine");
-    if let Some(runtime) = runtime {
-        cargo("rustc-link-lib", runtime);
+/// Tells cargo to link the engine and the C++ runtime: the one CXXSTDLIB
+/// names, if set, or else the platform's. With the platform's runtime, the
+/// host may hand the objects to the linker as they are, which spares the
+/// archiver's run; otherwise the objects are archived, and rustc links the
+/// archive and the runtime as libraries.
+fn link(build: &Build, objects: &[OsString], archiver: &Tool, hints: &Hints) {
+    let named = match tools::lookup("CXXSTDLIB", &build.target) {
+        Setting::Set { value, .. } => Some(text(&value)),
+        Setting::Unset { .. } => None,
+    };
+    if named.is_some() || !host::link_objects(build, objects) {
+        archive(build, archiver, objects, hints);
+        let mut search = String::from("native=");
+        search.push_str(&text(&build.out_dir));
+        cargo("rustc-link-search", &search);
+        cargo("rustc-link-lib", "static=glossmark_engine");
+        if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
+            cargo("rustc-link-lib", runtime);
+        }
     }
-}
-
-/// Tells cargo to hand the objects themselves to the linker, which spares
-/// the archiver's run, and then the shared C++ runtime (`dylib=NAME` or
-/// `NAME`). Both come after every library rustc names: a shared library
-/// named before the objects that need it is dropped by `--as-needed`.
-fn link_objects(objects: &[OsString], runtime: Option<&str>) {
-    for object in objects {
-        cargo("rustc-link-arg", &text(object));
-    }
-    if let Some(runtime) = runtime {
-        let name = runtime.strip_prefix("dylib=").unwrap_or(runtime);
-        cargo("rustc-link-arg", &concat(&["-l", name]));
+    if let Some(flag) = host::strip_debug_info(build) {
+        cargo("rustc-link-arg", flag);
     }
 }

@@ -2,7 +2,8 @@
 //! and their archiver is `ar`; the C++ runtime each system's compilers
 //! link, and the advice for each.
 
-use crate::tools::{Build, Hints, Tool};
+use crate::tools::{cargo, text, Build, Hints, Tool};
+use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::Command;
 
@@ -17,19 +18,20 @@ pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
     crate::tools::ar_archive(build, archiver)
 }
 
-/// Whether the objects go to the linker as they are, with no archive: the
-/// linkers of these systems take objects among their arguments. The
-/// runtime then goes after them as `-lNAME`, which only a shared one
-/// (`dylib=NAME` or `NAME`) is as rustc would link it; a static one, or one
-/// with link modifiers, is left to rustc beside an archive.
-pub fn links_objects(runtime: Option<&str>) -> bool {
-    match runtime {
-        None => true,
-        Some(runtime) => {
-            let name = runtime.strip_prefix("dylib=").unwrap_or(runtime);
-            !crate::tools::contains(name.as_bytes(), b"=")
-        }
+/// Tells cargo to hand the objects to the linker as they are, as the
+/// linkers of these systems take them, and the platform's C++ runtime
+/// (`runtime_for`) as `-lNAME` after them: link arguments come after every
+/// library that rustc names, and a shared library named before the objects
+/// that need it is dropped by `--as-needed`. Returns true: the engine is
+/// linked.
+pub fn link_objects(build: &Build, objects: &[OsString]) -> bool {
+    let mut index = 0;
+    while index < objects.len() {
+        cargo("rustc-link-arg", &text(&objects[index]));
+        index += 1;
     }
+    cargo("rustc-link-arg", runtime_for(&build.os)[1]);
+    true
 }
 
 /// The link flag that leaves the standard library's debug info out of the
@@ -48,17 +50,18 @@ pub fn strip_debug_info(build: &Build) -> Option<&'static str> {
 
 /// The C++ runtime that the system's compilers link by default.
 pub fn platform_runtime(build: &Build) -> Option<&'static str> {
-    Some(runtime_for(&build.os))
+    Some(runtime_for(&build.os)[0])
 }
 
-/// The C++ runtime that the compilers of the system `os` link by default.
-pub fn runtime_for(os: &str) -> &'static str {
+/// The C++ runtime that the compilers of the system `os` link by default,
+/// as `rustc-link-lib` takes it and as a linker argument.
+pub fn runtime_for(os: &str) -> [&'static str; 2] {
     match os {
-        "macos" | "ios" | "freebsd" | "openbsd" => "dylib=c++",
+        "macos" | "ios" | "freebsd" | "openbsd" => ["dylib=c++", "-lc++"],
         // Android's C++ runtime (on a host such as Termux) is LLVM's, as a
         // shared library under that name.
-        "android" => "dylib=c++_shared",
-        _ => "dylib=stdc++",
+        "android" => ["dylib=c++_shared", "-lc++_shared"],
+        _ => ["dylib=stdc++", "-lstdc++"],
     }
 }
 

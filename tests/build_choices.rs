@@ -252,13 +252,13 @@ fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
     assert_eq!(msvc, None, "MSVC's objects name their runtime themselves");
     #[cfg(not(windows))]
     for (os, runtime) in [
-        ("linux", "dylib=stdc++"),
-        ("macos", "dylib=c++"),
-        ("ios", "dylib=c++"),
-        ("freebsd", "dylib=c++"),
-        ("openbsd", "dylib=c++"),
-        ("android", "dylib=c++_shared"),
-        ("netbsd", "dylib=stdc++"),
+        ("linux", ["dylib=stdc++", "-lstdc++"]),
+        ("macos", ["dylib=c++", "-lc++"]),
+        ("ios", ["dylib=c++", "-lc++"]),
+        ("freebsd", ["dylib=c++", "-lc++"]),
+        ("openbsd", ["dylib=c++", "-lc++"]),
+        ("android", ["dylib=c++_shared", "-lc++_shared"]),
+        ("netbsd", ["dylib=stdc++", "-lstdc++"]),
     ] {
         assert_eq!(unix::runtime_for(os), runtime, "{}", os);
     }

@@ -59,8 +59,8 @@ const CASES: &[Case] = &[
         ],
         not: &[TOO_OLD_HINT],
     },
-    // Only Windows hosts and a static C++ runtime archive the objects; the
-    // other hosts link them as they are.
+    // Only Windows hosts and a C++ runtime that CXXSTDLIB names archive the
+    // objects; the other hosts link them as they are.
     Case {
         name: "missing-archiver",
         vars: &[("AR", "/nonexistent/ar"), ("CXXSTDLIB", "static=stdc++")],
@@ -268,9 +268,9 @@ const COMMAND_CASES: &[CommandCase] = &[
     },
 ];
 
-/// What the build script tells cargo to link, with the C++ runtime named
-/// by CXXSTDLIB or left to the platform: the objects as they are, then the
-/// shared runtime, both as link arguments, or, for a static runtime, the
+/// What the build script tells cargo to link: with the platform's C++
+/// runtime, the objects as they are, then the runtime, both as link
+/// arguments; with the runtime that CXXSTDLIB names (empty: none), the
 /// archive and the runtime as libraries. `true` stands in for the compiler
 /// and the archiver, so the script runs to its end without compiling
 /// anything; the build then fails where the linker finds no objects.
@@ -283,21 +283,17 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         target_os = "freebsd",
         target_os = "openbsd"
     )) {
-        "c++"
+        "-lc++"
     } else if cfg!(target_os = "android") {
-        "c++_shared"
+        "-lc++_shared"
     } else {
-        "stdc++"
+        "-lstdc++"
     };
-    let objects = ["arg objects"];
-    let with_runtime = |name: &str| -> Vec<String> {
-        let mut expected: Vec<String> = objects.iter().map(|o| o.to_string()).collect();
-        expected.push(format!("arg -l{}", name));
-        expected
-    };
+    let lines = |lines: &[&str]| -> Vec<String> { lines.iter().map(|line| line.to_string()).collect() };
+    let objects = format!("arg {}", platform);
     // Without debug info, the standard library's is stripped too, where the
     // linkers take GNU's `-S`.
-    let mut stripped = with_runtime(platform);
+    let mut stripped = lines(&["arg objects", &objects]);
     if cfg!(any(
         target_os = "linux",
         target_os = "android",
@@ -308,28 +304,27 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         stripped.push("arg -Wl,-S".to_string());
     }
     type Vars = &'static [(&'static str, &'static str)];
-    let cases: [(&'static str, Vars, Vec<String>); 6] = [
+    let cases: [(&'static str, Vars, Vec<String>); 5] = [
+        ("runtime-default", &[], lines(&["arg objects", &objects])),
         (
             "runtime-no-debug-info",
             &[("CARGO_PROFILE_DEV_DEBUG", "false")],
             stripped,
         ),
-        ("runtime-default", &[], with_runtime(platform)),
         (
             "runtime-empty",
             &[("CXXSTDLIB", "")],
-            objects.iter().map(|o| o.to_string()).collect(),
+            lines(&["lib static=glossmark_engine"]),
         ),
-        ("runtime-dylib", &[("CXXSTDLIB", "dylib=c++")], with_runtime("c++")),
         (
             "runtime-static",
             &[("CXXSTDLIB", "static=stdc++")],
-            vec!["lib static=glossmark_engine".into(), "lib static=stdc++".into()],
+            lines(&["lib static=glossmark_engine", "lib static=stdc++"]),
         ),
         (
             "runtime-host",
             &[("HOST_CXXSTDLIB", "c++"), ("CXXSTDLIB", "")],
-            with_runtime("c++"),
+            lines(&["lib static=glossmark_engine", "lib c++"]),
         ),
     ];
     let mut failures = Vec::new();

@@ -116,9 +116,9 @@ pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
     command
 }
 
-/// Windows's linkers get an archive: `NAME.lib` for MSVC's, `libNAME.a`
-/// for MinGW's.
-pub fn links_objects(_: Option<&str>) -> bool {
+/// Windows's linkers get an archive (`NAME.lib` for MSVC's, `libNAME.a`
+/// for MinGW's), so nothing is linked here: returns false.
+pub fn link_objects(_: &Build, _: &[OsString]) -> bool {
     false
 }
 
