@@ -189,8 +189,8 @@ fn instances(machine: &str) -> Result<Vec<OsString>, String> {
     match layout::instances(&output) {
         Ok(paths) => {
             let mut instances = Vec::new();
-            for path in paths {
-                instances.push(OsString::from(path));
+            for path in &paths {
+                instances.push(OsString::from(*path));
             }
             Ok(instances)
         }
@@ -310,7 +310,7 @@ fn kits_root() -> Option<OsString> {
     const RRF_SUBKEY_WOW6432KEY: u32 = 0x2_0000;
     let sub_key = wide("SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
     let value = wide("KitsRoot10");
-    let mut data = vec![0u16; 2048];
+    let mut data = [0u16; 2048];
     let mut size = (data.len() * 2) as u32;
     // SAFETY: the names are NUL-terminated UTF-16, `data` holds `size`
     // bytes, which the call does not write past, and the type is not asked
@@ -337,11 +337,11 @@ fn kits_root() -> Option<OsString> {
     }
 }
 
-/// `text` as UTF-16 with a NUL at its end.
+/// `text`, which is ASCII, as UTF-16 with a NUL at its end.
 fn wide(text: &str) -> Vec<u16> {
     let mut wide = Vec::new();
-    for unit in text.encode_utf16() {
-        wide.push(unit);
+    for byte in text.as_bytes() {
+        wide.push(u16::from(*byte));
     }
     wide.push(0);
     wide

@@ -59,8 +59,9 @@ pub enum Unread {
 /// read as bytes: a vswhere too old for `-utf8` writes in the console's
 /// code page, in which a description need not be UTF-8.
 pub fn instances(output: &[u8]) -> Result<Vec<&str>, Unread> {
-    // Each instance's version and folder, newest first.
-    let mut found: Vec<(&str, &str)> = Vec::new();
+    // Each instance's folder and version, newest first.
+    let mut folders: Vec<&str> = Vec::new();
+    let mut versions: Vec<&str> = Vec::new();
     let (mut version, mut path): (&[u8], &[u8]) = (b"", b"");
     let mut start = 0;
     while start <= output.len() {
@@ -75,13 +76,17 @@ pub fn instances(output: &[u8]) -> Result<Vec<&str>, Unread> {
                 take_field(line, &mut version, &mut path);
             }
             if !path.is_empty() {
-                let folder = std::str::from_utf8(path).map_err(|_| Unread::NotUtf8)?;
+                let folder = match std::str::from_utf8(path) {
+                    Ok(folder) => folder,
+                    Err(_) => return Err(Unread::NotUtf8),
+                };
                 let version = std::str::from_utf8(version).unwrap_or("");
                 let mut at = 0;
-                while at < found.len() && !newer(version, found[at].0) {
+                while at < versions.len() && !newer(version, versions[at]) {
                     at += 1;
                 }
-                found.insert(at, (version, folder));
+                folders.insert(at, folder);
+                versions.insert(at, version);
             }
             version = b"";
             path = b"";
@@ -90,12 +95,8 @@ pub fn instances(output: &[u8]) -> Result<Vec<&str>, Unread> {
         }
         start = end + 1;
     }
-    if found.is_empty() {
+    if folders.is_empty() {
         return Err(Unread::Missing);
-    }
-    let mut folders = Vec::new();
-    for (_, folder) in found {
-        folders.push(folder);
     }
     Ok(folders)
 }
