@@ -5,8 +5,9 @@
 //!
 //! Compilers come in two families. GNU-style ones (GCC, Clang) take `-`
 //! flags; on a Windows host, cl-style ones (MSVC's `cl.exe`, `clang-cl`)
-//! take `/` flags. The archive follows the target: MSVC's linker reads
-//! `NAME.lib` from `lib.exe`, every other one `libNAME.a` from `ar`.
+//! take `/` flags. Where there is an archive (on Windows, or with the C++
+//! runtime that CXXSTDLIB names), it follows the target: MSVC's linker
+//! reads `NAME.lib` from `lib.exe`, every other one `libNAME.a` from `ar`.
 //!
 //! A proc-macro's build script runs on the machine that the proc-macro is
 //! built for, so what only a Windows host needs is compiled only there
