@@ -272,16 +272,13 @@ pub fn caches_compiles(value: &str) -> bool {
     names_one_of(value, RUSTC_CACHES)
 }
 
-/// Whether the file name of `path`, with or without `.exe`, is one of
-/// `names`.
+/// Whether the file name of `path` holds one of `names`: its folders may
+/// be called anything (`/opt/ccache/bin/g++` is no wrapper).
 fn names_one_of(path: &str, names: &[&str]) -> bool {
     let path = path.as_bytes();
-    let (start, mut end) = (file_name_start(path), path.len());
-    if end >= start + 4 && same_ignoring_case(&path[end - 4..end], b".exe") {
-        end -= 4;
-    }
+    let name = &path[file_name_start(path)..path.len()];
     for candidate in names {
-        if same_ignoring_case(&path[start..end], candidate.as_bytes()) {
+        if contains(name, candidate.as_bytes()) {
             return true;
         }
     }

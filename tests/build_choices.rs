@@ -236,8 +236,8 @@ fn only_compiler_caches_that_wrap_rustc_run_the_compiles() {
     }
     assert!(!tools::is_wrapper("g++-12"));
     // By the file name alone: a compiler in a folder named after a cache is
-    // no wrapper, nor is a program whose name only contains one.
-    for not_a_wrapper in ["/opt/ccache/bin/g++", r"C:\sccache\cl.exe", "ccache-setup"] {
+    // no wrapper.
+    for not_a_wrapper in ["/opt/ccache/bin/g++", r"C:\sccache\cl.exe"] {
         assert!(!tools::is_wrapper(not_a_wrapper), "{}", not_a_wrapper);
     }
     assert!(tools::is_wrapper("/usr/bin/ccache"));
@@ -283,21 +283,22 @@ fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
 }
 
 #[test]
-fn vswhere_and_reg_output_is_read_as_bytes() {
+fn vswhere_output_is_read_as_bytes() {
     // CRLF line ends, and a description in the console's code page.
     let mut vswhere = b"instanceId: 3f2a91c7\r\ninstallationPath: C:\\VS  2019 (x86)\\Build Tools & Co\r\n".to_vec();
+    vswhere.extend_from_slice(b"installationVersion: 16.11.34931.43\r\n");
     vswhere.extend_from_slice(b"description: Entorno con caracter\xedsticas completas\r\n");
-    assert!(matches!(
-        layout::installation_path(&vswhere),
-        Ok(r"C:\VS  2019 (x86)\Build Tools & Co")
-    ));
+    assert_eq!(
+        layout::instances(&vswhere).ok(),
+        Some(vec![r"C:\VS  2019 (x86)\Build Tools & Co"])
+    );
     let mut described_first = b"description: caracter\xedsticas\r\n".to_vec();
     described_first.extend_from_slice(b"installationPath: C:\\VS\n");
-    assert!(matches!(layout::installation_path(&described_first), Ok(r"C:\VS")));
+    assert_eq!(layout::instances(&described_first).ok(), Some(vec![r"C:\VS"]));
     for nothing in [&b""[..], b"\r\n", b"installationPath: \r\n"] {
         let shown = String::from_utf8_lossy(nothing);
         assert!(
-            matches!(layout::installation_path(nothing), Err(layout::Unread::Missing)),
+            matches!(layout::instances(nothing), Err(layout::Unread::Missing)),
             "{:?}",
             shown
         );
@@ -305,25 +306,21 @@ fn vswhere_and_reg_output_is_read_as_bytes() {
     // A folder's name that the console's code page does not write as UTF-8
     // is not taken under a garbled name, and is told apart from none.
     assert!(matches!(
-        layout::installation_path(b"installationPath: C:\\caf\x82\r\n"),
+        layout::instances(b"installationPath: C:\\caf\x82\r\n"),
         Err(layout::Unread::NotUtf8)
     ));
-
-    let reg = b"\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots\r\n    KitsRoot10    REG_SZ    C:\\Program Files (x86)\\Windows Kits\\10\\\r\n\r\n";
+    // Every instance, newest first by version, whatever order vswhere
+    // lists them in: a prerelease of 18 before 17.8, before 16.11.
+    let several = "instanceId: a\r\ninstallationPath: C:\\VS2019\r\ninstallationVersion: 16.11.34931.43\r\n\
+        instanceId: b\r\ninstallationPath: C:\\VS\\18\\Insiders\r\ninstallationVersion: 18.0.11012.119\r\nisPrerelease: 1\r\n\
+        instanceId: c\r\ninstallationPath: C:\\Programmes\\Visual Studio 2022 é\r\ninstallationVersion: 17.8.34330.188\r\n";
     assert_eq!(
-        layout::registry_value(reg),
-        Some(r"C:\Program Files (x86)\Windows Kits\10\")
-    );
-    // A value that is not ASCII comes in the console's code page, which may
-    // spell another folder than the registry holds: it is not taken, even
-    // where those bytes happen to be UTF-8.
-    let oem = b"    KitsRoot10    REG_SZ    C:\\Kits de d\x82veloppement\\10\\\r\n";
-    let utf8 = "    KitsRoot10    REG_SZ    C:\\Kits de développement\\10\\\r\n";
-    assert_eq!(layout::registry_value(oem), None);
-    assert_eq!(layout::registry_value(utf8.as_bytes()), None);
-    assert_eq!(
-        layout::registry_value(b"ERROR: The system was unable to find the specified registry key or value.\r\n"),
-        None
+        layout::instances(several.as_bytes()).ok(),
+        Some(vec![
+            r"C:\VS\18\Insiders",
+            r"C:\Programmes\Visual Studio 2022 é",
+            r"C:\VS2019"
+        ])
     );
 }
 
@@ -365,9 +362,29 @@ fn each_machine_has_its_compiler_folders_and_component() {
     let x64: &[(&str, Option<&str>)] = &[(r"Hostx64\x64", None)];
     let x86_on_64_bit: &[(&str, Option<&str>)] = &[(r"Hostx64\x86", Some(r"Hostx64\x64")), (r"Hostx86\x86", None)];
     let x86_on_32_bit: &[(&str, Option<&str>)] = &[(r"Hostx86\x86", None)];
-    let arm64: &[(&str, Option<&str>)] = &[(r"HostARM64\arm64", None), (r"Hostx64\arm64", Some(r"Hostx64\x64"))];
+    // On an ARM64 machine without ARM64-hosted tools, the x64-hosted cross
+    // compiler, and then the x86-hosted one.
+    let arm64: &[(&str, Option<&str>)] = &[
+        (r"HostARM64\arm64", None),
+        (r"Hostx64\arm64", Some(r"Hostx64\x64")),
+        (r"Hostx86\arm64", Some(r"Hostx86\x86")),
+    ];
     assert_eq!(layout::compiler_folders("x64", true), x64);
     assert_eq!(layout::compiler_folders("x86", true), x86_on_64_bit);
     assert_eq!(layout::compiler_folders("x86", false), x86_on_32_bit);
     assert_eq!(layout::compiler_folders("arm64", true), arm64);
+}
+
+#[test]
+fn visual_studio_is_looked_for_under_program_files_x86_or_else_program_files() {
+    let dir = |dir: &str| Some(OsString::from(dir));
+    // 64-bit Windows has both; 32-bit Windows has no ProgramFiles(x86), and
+    // its installers use ProgramFiles.
+    for (x86, native, used) in [
+        (dir(r"D:\Apps (x86)"), dir(r"D:\Apps"), r"D:\Apps (x86)"),
+        (None, dir(r"C:\Program Files"), r"C:\Program Files"),
+        (None, None, r"C:\Program Files (x86)"),
+    ] {
+        assert_eq!(layout::program_files_x86(x86, native), OsString::from(used));
+    }
 }

@@ -32,9 +32,11 @@ impl Prompt {
     }
 
     /// Whether this is a Developer prompt for the target's machine, whose
-    /// PATH and INCLUDE lead to its tools as they are.
+    /// PATH and INCLUDE lead to its tools as they are: it has the C++ tools
+    /// (`VCINSTALLDIR`; a Visual Studio without them sets `VSINSTALLDIR`
+    /// alone), and their cl.exe is on PATH.
     pub fn builds_for(&self, arch: &str) -> bool {
-        if self.vc_install_dir.is_none() {
+        if self.vc_install_dir.is_none() || !on_path("cl.exe") {
             return false;
         }
         match (&self.target_arch, layout::machine(arch)) {
@@ -43,6 +45,24 @@ impl Prompt {
             (Some(_), None) => false,
         }
     }
+}
+
+/// Whether a folder on PATH holds the program `name`.
+fn on_path(name: &str) -> bool {
+    let path = string_of(&tracked("PATH"));
+    let mut start = 0;
+    let bytes = path.as_bytes();
+    let mut at = 0;
+    while at <= bytes.len() {
+        if at == bytes.len() || bytes[at] == b';' {
+            if at > start && exists(&join(&OsString::from(&path[start..at]), name)) {
+                return true;
+            }
+            start = at + 1;
+        }
+        at += 1;
+    }
+    false
 }
 
 /// A variable's value, with cargo told to rerun the script when it changes.
@@ -67,17 +87,20 @@ pub fn discover(build: &Build, prompt: &Prompt) -> Result<Found, String> {
         Some(machine) => machine,
         None => return Err(concat(&["Visual Studio has no tools for the machine ", &build.arch])),
     };
-    let instance = instance(prompt, machine)?;
-    let toolset = toolset(prompt, &instance)?;
-    let (bin, mut path) = compiler_folder(&toolset, machine)?;
+    let (toolset, bin, mut path) = tools_for(prompt, machine)?;
     append_old(&mut path, &tracked("PATH"));
-    let include = match sdk(prompt, machine) {
+    let include = match sdk(prompt) {
         Ok((sdk, version)) => {
             let mut include = join(&toolset, "include");
             let sdk_include = join(&join(&sdk, "Include"), &version);
+            // The Universal CRT's headers are what the engine needs; an SDK
+            // 8.1 beside it has the others in a folder of its own.
             for part in &["ucrt", "um", "shared"] {
-                include.push(";");
-                include.push(join(&sdk_include, part));
+                let folder = join(&sdk_include, part);
+                if exists(&folder) {
+                    include.push(";");
+                    include.push(folder);
+                }
             }
             append_old(&mut include, &prompt.include);
             Ok(include)
@@ -85,6 +108,42 @@ pub fn discover(build: &Build, prompt: &Prompt) -> Result<Found, String> {
         Err(why) => Err(why),
     };
     Ok(Found { bin, path, include })
+}
+
+/// The toolset to use, the folder of its cl.exe for `machine`, and what
+/// goes before the old PATH for it: from a Developer prompt's instance
+/// (for another machine), or else from the newest instance that vswhere
+/// finds with a toolset for `machine`, the next one when it has none.
+fn tools_for(prompt: &Prompt, machine: &str) -> Result<(OsString, OsString, OsString), String> {
+    let mut why_not = String::new();
+    if let (Some(_), Some(instance)) = (&prompt.vc_install_dir, &prompt.vs_install_dir) {
+        match toolset_in(instance, &prompt.tools_version, machine) {
+            Ok(found) => return Ok(found),
+            Err(why) => why_not = why,
+        }
+    }
+    for instance in instances(machine)? {
+        match toolset_in(&instance, &prompt.tools_version, machine) {
+            Ok(found) => return Ok(found),
+            Err(why) => {
+                why_not.push_str(if why_not.is_empty() { "" } else { "; " });
+                why_not.push_str(&why);
+            }
+        }
+    }
+    Err(why_not)
+}
+
+/// The toolset in `instance` (the one `version` names, if any) and its
+/// cl.exe for `machine`, as `tools_for` gives them.
+fn toolset_in(
+    instance: &OsString,
+    version: &Option<OsString>,
+    machine: &str,
+) -> Result<(OsString, OsString, OsString), String> {
+    let toolset = toolset(instance, version)?;
+    let (bin, path) = compiler_folder(&toolset, machine)?;
+    Ok((toolset, bin, path))
 }
 
 /// Appends `;` and a variable's old value, if it has one.
@@ -97,15 +156,12 @@ fn append_old(list: &mut OsString, old: &Option<OsString>) {
     }
 }
 
-/// The folder of the Visual Studio instance to use: a Developer prompt's
-/// (for another machine), or the newest that has the C++ tools for
-/// `machine`, as its installer's vswhere.exe finds it. vswhere is at this
-/// place from Visual Studio 2017 15.2 on; `-products *` finds the Build
-/// Tools too.
-fn instance(prompt: &Prompt, machine: &str) -> Result<OsString, String> {
-    if let Some(dir) = &prompt.vs_install_dir {
-        return Ok(dir.clone());
-    }
+/// The folders of the Visual Studio instances that have the C++ tools for
+/// `machine`, newest first, prereleases too, as its installer's
+/// vswhere.exe finds them. vswhere is at this place from Visual Studio
+/// 2017 15.2 on; `-products *` finds the Build Tools too, and `-utf8` has
+/// it write UTF-8 rather than the console's code page.
+fn instances(machine: &str) -> Result<Vec<OsString>, String> {
     let vswhere = join(&program_files_x86(), "Microsoft Visual Studio\\Installer\\vswhere.exe");
     if !exists(&vswhere) {
         return Err(concat(&[
@@ -117,20 +173,27 @@ fn instance(prompt: &Prompt, machine: &str) -> Result<OsString, String> {
     let component = layout::component(machine);
     let mut command = tools::command(&vswhere);
     let _ = command
-        .arg("-latest")
         .arg("-products")
         .arg("*")
+        .arg("-prerelease")
         .arg("-requires")
         .arg(component)
         .arg("-format")
         .arg("text")
+        .arg("-utf8")
         .arg("-nologo");
     let output = match tools::output(&mut command) {
         Ok(output) => output,
         Err(why) => return Err(concat(&["could not run ", &text(&vswhere), ": ", &why])),
     };
-    match layout::installation_path(&output) {
-        Ok(path) => Ok(path.into()),
+    match layout::instances(&output) {
+        Ok(paths) => {
+            let mut instances = Vec::new();
+            for path in &paths {
+                instances.push(OsString::from(*path));
+            }
+            Ok(instances)
+        }
         Err(layout::Unread::NotUtf8) => Err(String::from(
             "vswhere.exe names the Visual Studio to use in the console's code page, which is not UTF-8 here; set VSINSTALLDIR to its folder",
         )),
@@ -142,12 +205,12 @@ fn instance(prompt: &Prompt, machine: &str) -> Result<OsString, String> {
     }
 }
 
-/// The folder of the MSVC toolset to use (`VC\Tools\MSVC\14.38.33130`): a
-/// Developer prompt's, the instance's default, or else its newest that
-/// has a `bin`.
-fn toolset(prompt: &Prompt, instance: &OsString) -> Result<OsString, String> {
+/// The folder of the MSVC toolset to use in `instance`
+/// (`VC\Tools\MSVC\14.38.33130`): the one a Developer prompt names, the
+/// instance's default, or else its newest that has a `bin`.
+fn toolset(instance: &OsString, version: &Option<OsString>) -> Result<OsString, String> {
     let toolsets = join(instance, "VC\\Tools\\MSVC");
-    if let Some(version) = &prompt.tools_version {
+    if let Some(version) = version {
         return Ok(join(&toolsets, layout::version_in(&text(version))));
     }
     let default = join(instance, "VC\\Auxiliary\\Build\\Microsoft.VCToolsVersion.default.txt");
@@ -197,15 +260,13 @@ fn compiler_folder(toolset: &OsString, machine: &str) -> Result<(OsString, OsStr
 
 /// The Windows SDK's folder and version: a Developer prompt's, or the one
 /// the registry names, or the one at its default place; its version is the
-/// newest that has the libraries for `machine` (an uninstall leaves empty
-/// version folders behind).
-fn sdk(prompt: &Prompt, machine: &str) -> Result<(OsString, String), String> {
+/// newest that has the Universal CRT's headers, which are all that the
+/// engine's compile needs (an uninstall leaves empty version folders
+/// behind, and a Windows 8.1 SDK keeps its own headers apart).
+fn sdk(prompt: &Prompt) -> Result<(OsString, String), String> {
     if let (Some(dir), Some(version)) = (&prompt.sdk_dir, &prompt.sdk_version) {
         return Ok((dir.clone(), layout::version_in(&text(version)).into()));
     }
-    let mut library = String::from("um\\");
-    library.push_str(machine);
-    library.push_str("\\kernel32.lib");
     let mut roots = Vec::new();
     if let Some(root) = kits_root() {
         roots.push(root);
@@ -213,43 +274,82 @@ fn sdk(prompt: &Prompt, machine: &str) -> Result<(OsString, String), String> {
     roots.push(join(&program_files_x86(), "Windows Kits\\10"));
     let mut tried = String::new();
     for root in &roots {
-        if let Some(version) = newest_holding(&join(root, "Lib"), "10.", &library) {
+        if let Some(version) = newest_holding(&join(root, "Include"), "10.", "ucrt\\corecrt.h") {
             return Ok((root.clone(), version));
         }
         tried.push_str(if tried.is_empty() { "" } else { " or " });
         tried.push_str(&text(root));
     }
     Err(concat(&[
-        "found no Windows SDK (10 or 11) with Lib\\10.*\\",
-        &library,
-        " under ",
+        "found no Windows SDK (10 or 11) with the Universal CRT's Include\\10.*\\ucrt\\corecrt.h under ",
         &tried,
         "; Visual Studio's installer installs one with the C++ workload",
     ]))
 }
 
+#[link(name = "advapi32")]
+extern "system" {
+    fn RegGetValueW(
+        key: isize,
+        sub_key: *const u16,
+        value: *const u16,
+        flags: u32,
+        kind: *mut u32,
+        data: *mut u16,
+        size: *mut u32,
+    ) -> i32;
+}
+
 /// Where the Windows 10 and 11 SDKs are, as their installer writes it in
-/// the registry's 32-bit view.
+/// the registry's 32-bit view: read with the registry's own Unicode call,
+/// so that a folder's name in any script arrives as it is.
 fn kits_root() -> Option<OsString> {
-    let mut command = tools::command(&"reg".into());
-    let _ = command
-        .arg("query")
-        .arg("HKLM\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots")
-        .arg("/v")
-        .arg("KitsRoot10")
-        .arg("/reg:32");
-    match tools::output(&mut command) {
-        Ok(output) => layout::registry_value(&output).map(OsString::from),
+    // HKEY_LOCAL_MACHINE, sign-extended as Windows' headers define it.
+    const HKEY_LOCAL_MACHINE: isize = 0x8000_0002_u32 as i32 as isize;
+    const RRF_RT_REG_SZ: u32 = 0x2;
+    const RRF_SUBKEY_WOW6432KEY: u32 = 0x2_0000;
+    let sub_key = wide("SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
+    let value = wide("KitsRoot10");
+    let mut data = [0u16; 2048];
+    let mut size = (data.len() * 2) as u32;
+    // SAFETY: the names are NUL-terminated UTF-16, `data` holds `size`
+    // bytes, which the call does not write past, and the type is not asked
+    // for.
+    let status = unsafe {
+        RegGetValueW(
+            HKEY_LOCAL_MACHINE,
+            sub_key.as_ptr(),
+            value.as_ptr(),
+            RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY,
+            std::ptr::null_mut(),
+            data.as_mut_ptr(),
+            &mut size,
+        )
+    };
+    // The size is in bytes, with the NUL that ends the value.
+    let length = size as usize / 2;
+    if status != 0 || length < 2 || length > data.len() {
+        return None;
+    }
+    match String::from_utf16(&data[0..length - 1]) {
+        Ok(root) => Some(root.into()),
         Err(_) => None,
     }
 }
 
+/// `text`, which is ASCII, as UTF-16 with a NUL at its end.
+fn wide(text: &str) -> Vec<u16> {
+    let mut wide = Vec::new();
+    for byte in text.as_bytes() {
+        wide.push(u16::from(*byte));
+    }
+    wide.push(0);
+    wide
+}
+
 /// `%ProgramFiles(x86)%`, where Visual Studio's installer and the SDK go.
 fn program_files_x86() -> OsString {
-    match tracked("ProgramFiles(x86)") {
-        Some(dir) => dir,
-        None => "C:\\Program Files (x86)".into(),
-    }
+    layout::program_files_x86(tracked("ProgramFiles(x86)"), tracked("ProgramFiles"))
 }
 
 /// The newest version folder in `dir` whose name starts with `prefix` and

@@ -38,16 +38,10 @@ fn msvc(build: &Build) -> bool {
     build.env == "msvc"
 }
 
-/// Whether a compiler takes cl's options.
-fn cl_style(compiler: &Tool) -> bool {
-    matches!(compiler.family, Family::Cl | Family::ClangCl)
-}
-
 /// The compiler and the archiver. CXX and AR always win. On MSVC, the
 /// defaults are those of a Developer prompt that builds for the target, or
 /// else Visual Studio's as its installer finds them, with the environment
-/// they need, which a cl-style compiler named without an INCLUDE of its own
-/// gets too.
+/// they need, which a cl-style compiler or a Clang that CXX names gets too.
 pub fn find_tools(build: &Build) -> (Tool, Tool) {
     let msvc = msvc(build);
     let mut compiler = Tool::compiler_from_env(&build.target, if msvc { "cl.exe" } else { "c++" });
@@ -58,7 +52,10 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
     }
     let prompt = Prompt::from_env();
     let default_compiler = compiler.unset.is_some();
-    let compiler_needs_environment = default_compiler || (cl_style(&compiler) && prompt.include.is_none());
+    // A Clang reads Visual Studio's and the SDK's headers from INCLUDE too,
+    // through either of its drivers; they go before an INCLUDE already
+    // set, which need not hold them.
+    let compiler_needs_environment = default_compiler || !matches!(compiler.family, Family::Gcc);
     if !(compiler_needs_environment || archiver.unset.is_some()) || prompt.builds_for(&build.arch) {
         return (compiler, archiver);
     }
