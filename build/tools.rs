@@ -195,6 +195,13 @@ pub fn exists(path: &OsString) -> bool {
     ManuallyDrop::new(std::fs::metadata(path)).is_ok()
 }
 
+/// `value`, held until the process ends: a value that the script would
+/// drop moments before it exits anyway compiles its drop glue for nothing.
+#[cfg(windows)]
+pub fn kept<T>(value: T) -> ManuallyDrop<T> {
+    ManuallyDrop::new(value)
+}
+
 /// A command that runs `program`.
 #[cfg(windows)]
 pub fn command(program: &OsString) -> ManuallyDrop<Command> {

@@ -49,20 +49,22 @@ impl Prompt {
 
 /// Whether a folder on PATH holds the program `name`.
 fn on_path(name: &str) -> bool {
-    let path = string_of(&tracked("PATH"));
-    let mut start = 0;
-    let bytes = path.as_bytes();
-    let mut at = 0;
-    while at <= bytes.len() {
-        if at == bytes.len() || bytes[at] == b';' {
-            if at > start && exists(&join(&OsString::from(&path[start..at]), name)) {
-                return true;
-            }
-            start = at + 1;
+    let mut folder = String::new();
+    for ch in string_of(&tracked("PATH")).chars() {
+        if ch != ';' {
+            folder.push(ch);
+        } else if holds(&folder, name) {
+            return true;
+        } else {
+            folder.clear();
         }
-        at += 1;
     }
-    false
+    holds(&folder, name)
+}
+
+/// Whether the folder `folder` (none when empty) holds `name`.
+fn holds(folder: &str, name: &str) -> bool {
+    !folder.is_empty() && exists(&join(&OsString::from(folder), name))
 }
 
 /// A variable's value, with cargo told to rerun the script when it changes.
@@ -308,8 +310,8 @@ fn kits_root() -> Option<OsString> {
     const HKEY_LOCAL_MACHINE: isize = 0x8000_0002_u32 as i32 as isize;
     const RRF_RT_REG_SZ: u32 = 0x2;
     const RRF_SUBKEY_WOW6432KEY: u32 = 0x2_0000;
-    let sub_key = wide("SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
-    let value = wide("KitsRoot10");
+    const SUB_KEY: [u16; 48] = wide(b"SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
+    const VALUE: [u16; 11] = wide(b"KitsRoot10");
     let mut data = [0u16; 2048];
     let mut size = (data.len() * 2) as u32;
     // SAFETY: the names are NUL-terminated UTF-16, `data` holds `size`
@@ -318,8 +320,8 @@ fn kits_root() -> Option<OsString> {
     let status = unsafe {
         RegGetValueW(
             HKEY_LOCAL_MACHINE,
-            sub_key.as_ptr(),
-            value.as_ptr(),
+            SUB_KEY.as_ptr(),
+            VALUE.as_ptr(),
             RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY,
             std::ptr::null_mut(),
             data.as_mut_ptr(),
@@ -337,13 +339,16 @@ fn kits_root() -> Option<OsString> {
     }
 }
 
-/// `text`, which is ASCII, as UTF-16 with a NUL at its end.
-fn wide(text: &str) -> Vec<u16> {
-    let mut wide = Vec::new();
-    for byte in text.as_bytes() {
-        wide.push(u16::from(*byte));
+/// `text`, which is ASCII, as UTF-16 with a NUL at its end, at compile
+/// time: `N` is its length and the NUL.
+const fn wide<const N: usize>(text: &[u8]) -> [u16; N] {
+    assert!(text.len() + 1 == N, "N is the text's length and the NUL");
+    let mut wide = [0u16; N];
+    let mut at = 0;
+    while at < text.len() {
+        wide[at] = text[at] as u16;
+        at += 1;
     }
-    wide.push(0);
     wide
 }
 
@@ -356,16 +361,16 @@ fn program_files_x86() -> OsString {
 /// that holds `inside`.
 fn newest_holding(dir: &OsString, prefix: &str, inside: &str) -> Option<String> {
     let mut newest: Option<String> = None;
-    for name in tools::names_in(dir) {
-        if !name.as_bytes().starts_with(prefix.as_bytes()) || !exists(&join(&join(dir, &name), inside)) {
+    for name in &tools::names_in(dir) {
+        if !name.as_bytes().starts_with(prefix.as_bytes()) || !exists(&join(&join(dir, name), inside)) {
             continue;
         }
         let newer = match &newest {
-            Some(newest) => layout::newer(&name, newest),
+            Some(newest) => layout::newer(name, newest),
             None => true,
         };
         if newer {
-            newest = Some(name);
+            newest = Some(name.clone());
         }
     }
     newest
