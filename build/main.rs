@@ -60,7 +60,7 @@ fn main() {
     let (compiler, archiver) = (&tools.0, &tools.1);
     let mut flags = compile_flags(&build, compiler);
     if let Some(extra) = tools::lookup_value("CXXFLAGS", &build.target) {
-        push_words(&text(&extra), &mut flags);
+        let _ = push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
     link(&build, &objects, archiver, hints);

@@ -410,7 +410,7 @@ pub fn runtime_library<'a>(named: &'a Option<String>, platform: Option<&'a str>)
 fn words_of(tool: &OsString) -> Vec<OsString> {
     let mut words = Vec::new();
     if !exists(tool) {
-        push_words(&text(tool), &mut words);
+        let _ = push_words(&text(tool), &mut words);
     }
     if words.is_empty() {
         words.push(tool.clone());
