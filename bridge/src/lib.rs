@@ -129,12 +129,14 @@ const _RESULT_IS_A_WORD_PER_FIELD: () = {
 /// `glossmark_v1_free`, which the proc-macro crate that links the engine
 /// declares and hands over.
 pub struct Engine {
+    /// `glossmark_v1_derive`: the answer for the records and their text.
     pub derive: unsafe extern "C" fn(
         tokens: *const RawToken,
         token_count: usize,
         text: *const u8,
         text_len: usize,
     ) -> RawResult,
+    /// `glossmark_v1_free`: releases an answer of `derive`.
     pub free: unsafe extern "C" fn(result: *mut RawResult),
 }
 
