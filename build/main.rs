@@ -59,27 +59,19 @@ fn main() {
     let tools = ManuallyDrop::new(host::find_tools(&build));
     let (compiler, archiver) = (&tools.0, &tools.1);
     let mut flags = compile_flags(&build, compiler);
-    if let Some(extra) = tools::lookup_value("CXXFLAGS", &build.target) {
+    if let Setting::Set { value: extra, .. } = tools::lookup("CXXFLAGS", &build.target) {
         let _ = push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
     link(&build, &objects, archiver, hints);
 }
 
-/// The units to compile when cargo lets `jobs` compilers run at once.
-fn units(jobs: &str) -> Vec<OsString> {
+/// The engine's units, and where the two-unit set ends among them: the
+/// four-unit set follows it.
+fn unit_lists() -> (Vec<OsString>, usize) {
     let mut lists = Vec::new();
     let two = push_words(UNIT_LISTS, &mut lists);
-    let (mut index, end) = match jobs {
-        "" | "1" | "2" | "3" => (0, two),
-        _ => (two, lists.len()),
-    };
-    let mut units = Vec::new();
-    while index < end {
-        units.push(lists[index].clone());
-        index += 1;
-    }
-    units
+    (lists, two)
 }
 
 /// Every compile's options but CXXFLAGS, as the compiler's family has them.
@@ -119,11 +111,15 @@ fn syntax_check(family: &Family) -> [&'static str; 2] {
 /// Compiles the units, every compiler at once: the units are few, and the
 /// slowest one bounds the build whatever the order. Returns the objects.
 fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Vec<OsString> {
-    let units = units(&build.jobs);
+    let (lists, two) = unit_lists();
+    let units = match build.jobs.as_str() {
+        "" | "1" | "2" | "3" => &lists[0..two],
+        _ => &lists[two..lists.len()],
+    };
     let mut children = Vec::new();
     let mut objects: Vec<OsString> = Vec::new();
     let mut not_run = None;
-    for unit in &units {
+    for unit in units {
         // unit0.o, unit1.o...: there are fewer than ten.
         let mut name = String::from("unit");
         name.push((b'0' + children.len() as u8) as char);

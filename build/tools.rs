@@ -385,14 +385,6 @@ fn key(kind: u8, name: &str, target: &str) -> String {
     }
 }
 
-/// The value of the first of `name`'s keys that is set, as `lookup` finds it.
-pub fn lookup_value(name: &str, target: &str) -> Option<OsString> {
-    match lookup(name, target) {
-        Setting::Set { value, .. } => Some(value),
-        Setting::Unset { .. } => None,
-    }
-}
-
 /// The C++ runtime to link, as `rustc-link-lib` takes it: the one that a
 /// CXXSTDLIB variable names (empty: none), or else the platform's.
 pub fn runtime_library<'a>(named: &'a Option<String>, platform: Option<&'a str>) -> Option<&'a str> {
