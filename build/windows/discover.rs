@@ -5,6 +5,7 @@
 use super::layout;
 use crate::tools::{self, cargo, concat, exists, same_ignoring_case, text, var, Build};
 use std::ffi::OsString;
+use std::mem::ManuallyDrop;
 
 /// What a Developer Command Prompt sets, read whether set or not, so that
 /// cargo reruns the script when any of it changes.
@@ -87,7 +88,12 @@ pub struct Found {
 pub fn discover(build: &Build, prompt: &Prompt) -> Result<Found, String> {
     let machine = match layout::machine(&build.arch) {
         Some(machine) => machine,
-        None => return Err(concat(&["Visual Studio has no tools for the machine ", &build.arch])),
+        None => {
+            return Err(ManuallyDrop::into_inner(concat(&[
+                "Visual Studio has no tools for the machine ",
+                &build.arch,
+            ])))
+        }
     };
     let (toolset, bin, mut path) = tools_for(prompt, machine)?;
     append_old(&mut path, &tracked("PATH"));
@@ -166,11 +172,11 @@ fn append_old(list: &mut OsString, old: &Option<OsString>) {
 fn instances(machine: &str) -> Result<Vec<OsString>, String> {
     let vswhere = join(&program_files_x86(), "Microsoft Visual Studio\\Installer\\vswhere.exe");
     if !exists(&vswhere) {
-        return Err(concat(&[
+        return Err(ManuallyDrop::into_inner(concat(&[
             "there is no ",
             &text(&vswhere),
             ", which Visual Studio's installer puts there",
-        ]));
+        ])));
     }
     let component = layout::component(machine);
     let mut command = tools::command(&vswhere);
@@ -186,7 +192,14 @@ fn instances(machine: &str) -> Result<Vec<OsString>, String> {
         .arg("-nologo");
     let output = match tools::output(&mut command) {
         Ok(output) => output,
-        Err(why) => return Err(concat(&["could not run ", &text(&vswhere), ": ", &why])),
+        Err(why) => {
+            return Err(ManuallyDrop::into_inner(concat(&[
+                "could not run ",
+                &text(&vswhere),
+                ": ",
+                &why,
+            ])))
+        }
     };
     match layout::instances(&output) {
         Ok(paths) => {
@@ -199,11 +212,11 @@ fn instances(machine: &str) -> Result<Vec<OsString>, String> {
         Err(layout::Unread::NotUtf8) => Err(String::from(
             "vswhere.exe names the Visual Studio to use in the console's code page, which is not UTF-8 here; set VSINSTALLDIR to its folder",
         )),
-        Err(layout::Unread::Missing) => Err(concat(&[
+        Err(layout::Unread::Missing) => Err(ManuallyDrop::into_inner(concat(&[
             "vswhere.exe found no Visual Studio with the component ",
             component,
             " (MSVC's C++ build tools)",
-        ])),
+        ]))),
     }
 }
 
@@ -224,12 +237,12 @@ fn toolset(instance: &OsString, version: &Option<OsString>) -> Result<OsString, 
     }
     match newest_holding(&toolsets, "", "bin") {
         Some(version) => Ok(join(&toolsets, &version)),
-        None => Err(concat(&[
+        None => Err(ManuallyDrop::into_inner(concat(&[
             "Visual Studio at ",
             &text(instance),
             " has no MSVC toolset in ",
             &text(&toolsets),
-        ])),
+        ]))),
     }
 }
 
@@ -252,12 +265,12 @@ fn compiler_folder(toolset: &OsString, machine: &str) -> Result<(OsString, OsStr
             return Ok((folder, path));
         }
     }
-    Err(concat(&[
+    Err(ManuallyDrop::into_inner(concat(&[
         "the toolset ",
         &text(toolset),
         " has no cl.exe for ",
         machine,
-    ]))
+    ])))
 }
 
 /// The Windows SDK's folder and version: a Developer prompt's, or the one
@@ -282,11 +295,11 @@ fn sdk(prompt: &Prompt) -> Result<(OsString, String), String> {
         tried.push_str(if tried.is_empty() { "" } else { " or " });
         tried.push_str(&text(root));
     }
-    Err(concat(&[
+    Err(ManuallyDrop::into_inner(concat(&[
         "found no Windows SDK (10 or 11) with the Universal CRT's Include\\10.*\\ucrt\\corecrt.h under ",
         &tried,
         "; Visual Studio's installer installs one with the C++ workload",
-    ]))
+    ])))
 }
 
 #[link(name = "advapi32")]
@@ -378,7 +391,7 @@ fn newest_holding(dir: &OsString, prefix: &str, inside: &str) -> Option<String> 
 
 fn string_of(value: &Option<OsString>) -> String {
     match value {
-        Some(value) => text(value),
+        Some(value) => ManuallyDrop::into_inner(text(value)),
         None => String::new(),
     }
 }
