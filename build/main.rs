@@ -37,7 +37,7 @@ use family::Family;
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::Stdio;
-use tools::{add_args, cargo, concat, fail, join, push_words, text, Build, Hints, Setting, Tool};
+use tools::{add_args, cargo, concat, fail, join, kept, push_words, text, Build, Hints, Kept, Setting, Tool};
 
 /// The engine's translation units, in the file that CMake and the checks
 /// read too: its first line lists the two-unit set, its second the
@@ -59,27 +59,19 @@ fn main() {
     let tools = ManuallyDrop::new(host::find_tools(&build));
     let (compiler, archiver) = (&tools.0, &tools.1);
     let mut flags = compile_flags(&build, compiler);
-    if let Some(extra) = tools::lookup_value("CXXFLAGS", &build.target) {
+    if let Setting::Set { value: extra, .. } = tools::lookup("CXXFLAGS", &build.target) {
         let _ = push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
     link(&build, &objects, archiver, hints);
 }
 
-/// The units to compile when cargo lets `jobs` compilers run at once.
-fn units(jobs: &str) -> Vec<OsString> {
-    let mut lists = Vec::new();
+/// The engine's units, and where the two-unit set ends among them: the
+/// four-unit set follows it.
+fn unit_lists() -> (Kept<Vec<OsString>>, usize) {
+    let mut lists = kept(Vec::new());
     let two = push_words(UNIT_LISTS, &mut lists);
-    let (mut index, end) = match jobs {
-        "" | "1" | "2" | "3" => (0, two),
-        _ => (two, lists.len()),
-    };
-    let mut units = Vec::new();
-    while index < end {
-        units.push(lists[index].clone());
-        index += 1;
-    }
-    units
+    (lists, two)
 }
 
 /// Every compile's options but CXXFLAGS, as the compiler's family has them.
@@ -118,17 +110,21 @@ fn syntax_check(family: &Family) -> [&'static str; 2] {
 
 /// Compiles the units, every compiler at once: the units are few, and the
 /// slowest one bounds the build whatever the order. Returns the objects.
-fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Vec<OsString> {
-    let units = units(&build.jobs);
-    let mut children = Vec::new();
-    let mut objects: Vec<OsString> = Vec::new();
-    let mut not_run = None;
-    for unit in &units {
+fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Kept<Vec<OsString>> {
+    let (lists, two) = unit_lists();
+    let units = match build.jobs.as_str() {
+        "" | "1" | "2" | "3" => &lists[0..two],
+        _ => &lists[two..lists.len()],
+    };
+    let mut children = kept(Vec::new());
+    let mut objects: Kept<Vec<OsString>> = kept(Vec::new());
+    let mut not_run = kept(None);
+    for unit in units {
         // unit0.o, unit1.o...: there are fewer than ten.
-        let mut name = String::from("unit");
+        let mut name = kept(String::from("unit"));
         name.push((b'0' + children.len() as u8) as char);
         name.push_str(".o");
-        let object = join(&build.out_dir, &name);
+        let object = kept(join(&build.out_dir, &name));
         let mut command = compiler.command();
         add_args(&mut command, flags);
         add_args(
@@ -138,15 +134,15 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
         match tools::spawn(&mut command) {
             Ok(child) => children.push(child),
             Err(why) => {
-                not_run = Some(why);
+                *not_run = Some(why);
                 break;
             }
         }
-        objects.push(object);
+        objects.push(ManuallyDrop::into_inner(object));
     }
     // When a compiler could not be started, the ones already started finish
     // before the build stops.
-    let mut failed = String::new();
+    let mut failed = kept(String::new());
     let mut index = 0;
     while index < children.len() {
         if !tools::succeeded(&mut children[index]) {
@@ -155,11 +151,11 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
         }
         index += 1;
     }
-    if let Some(why) = not_run {
+    if let Some(why) = &*not_run {
         cannot_run(
             "C++ compiler",
             compiler,
-            &why,
+            why,
             &[
                 "glossmark's engine is C++17 and needs a C++ compiler: ",
                 hints.install_compiler,
@@ -251,7 +247,7 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
 /// archive and the runtime as libraries.
 fn link(build: &Build, objects: &[OsString], archiver: &Tool, hints: &Hints) {
     let named = match tools::lookup("CXXSTDLIB", &build.target) {
-        Setting::Set { value, .. } => Some(text(&value)),
+        Setting::Set { value, .. } => Some(ManuallyDrop::into_inner(text(&value))),
         Setting::Unset { .. } => None,
     };
     if named.is_some() || !host::link_objects(build, objects) {

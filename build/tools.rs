@@ -94,7 +94,7 @@ impl Tool {
     /// The tool that `name` (CXX, AR) names, or else `default`.
     pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
         match lookup(name, target) {
-            Setting::Set { key, value } => Tool::new(value, concat(&["from ", &key])),
+            Setting::Set { key, value } => Tool::new(value, ManuallyDrop::into_inner(concat(&["from ", &key]))),
             Setting::Unset { tried } => {
                 let mut tool = Tool::new(default.into(), default_source("the default", &tried));
                 tool.unset = Some(tried);
@@ -145,12 +145,12 @@ impl Tool {
     }
 
     /// The tool's name as the messages show it.
-    pub fn quoted(&self) -> String {
+    pub fn quoted(&self) -> Kept<String> {
         concat(&["\"", &text(&self.name), "\""])
     }
 
     /// The tool's name and where it came from, for messages.
-    pub fn described(&self) -> String {
+    pub fn described(&self) -> Kept<String> {
         concat(&[&self.quoted(), " (", &self.source, ")"])
     }
 }
@@ -195,6 +195,17 @@ pub fn exists(path: &OsString) -> bool {
     ManuallyDrop::new(std::fs::metadata(path)).is_ok()
 }
 
+/// A value held until the process ends. A value that the script would
+/// drop moments before it exits anyway compiles its drop glue for nothing,
+/// and every call made while it is alive an unwinding path that drops it:
+/// a kept one has neither.
+pub type Kept<T> = ManuallyDrop<T>;
+
+/// `value`, held until the process ends.
+pub fn kept<T>(value: T) -> Kept<T> {
+    ManuallyDrop::new(value)
+}
+
 /// A command that runs `program`.
 #[cfg(windows)]
 pub fn command(program: &OsString) -> ManuallyDrop<Command> {
@@ -231,7 +242,7 @@ pub fn names_in(dir: &OsString) -> Vec<String> {
     if let Ok(entries) = &mut *entries {
         loop {
             match &*ManuallyDrop::new(entries.next()) {
-                Some(Ok(entry)) => names.push(text(&entry.file_name())),
+                Some(Ok(entry)) => names.push(ManuallyDrop::into_inner(text(&entry.file_name()))),
                 Some(Err(_)) => continue,
                 None => break,
             }
@@ -252,7 +263,7 @@ pub fn ar_archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
 /// Where a tool's name came from when none of the names `lookup` `tried`
 /// is set: `origin` ("the default").
 pub fn default_source(origin: &str, tried: &str) -> String {
-    concat(&[origin, ", since none of", tried, " is set"])
+    ManuallyDrop::into_inner(concat(&[origin, ", since none of", tried, " is set"]))
 }
 
 /// Compiler wrappers, which CXX may name before the compiler.
@@ -364,25 +375,17 @@ pub fn lookup(name: &str, target: &str) -> Setting {
 fn key(kind: u8, name: &str, target: &str) -> String {
     match kind {
         // CXX_x86_64-pc-windows-msvc
-        0 => concat(&[name, "_", target]),
+        0 => ManuallyDrop::into_inner(concat(&[name, "_", target])),
         // CXX_x86_64_pc_windows_msvc
         1 => {
-            let mut key = concat(&[name, "_"]);
+            let mut key = ManuallyDrop::into_inner(concat(&[name, "_"]));
             underscore_onto(target, &mut key);
             key
         }
         // HOST_CXX
-        2 => concat(&["HOST_", name]),
+        2 => ManuallyDrop::into_inner(concat(&["HOST_", name])),
         // CXX
         _ => String::from(name),
-    }
-}
-
-/// The value of the first of `name`'s keys that is set, as `lookup` finds it.
-pub fn lookup_value(name: &str, target: &str) -> Option<OsString> {
-    match lookup(name, target) {
-        Setting::Set { value, .. } => Some(value),
-        Setting::Unset { .. } => None,
     }
 }
 
@@ -429,8 +432,8 @@ pub fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
 }
 
 /// `value` as text, with anything that is not UTF-8 replaced.
-pub fn text(value: &OsString) -> String {
-    value.to_string_lossy().into_owned()
+pub fn text(value: &OsString) -> Kept<String> {
+    kept(value.to_string_lossy().into_owned())
 }
 
 /// Appends the white-space separated words of `text`, and says how many of
@@ -467,8 +470,8 @@ pub fn cargo(key: &str, value: &str) {
 }
 
 /// The parts joined into one text.
-pub fn concat(parts: &[&str]) -> String {
-    let mut joined = String::new();
+pub fn concat(parts: &[&str]) -> Kept<String> {
+    let mut joined = kept(String::new());
     for part in parts {
         joined.push_str(part);
     }

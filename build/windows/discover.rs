@@ -5,6 +5,7 @@
 use super::layout;
 use crate::tools::{self, cargo, concat, exists, same_ignoring_case, text, var, Build};
 use std::ffi::OsString;
+use std::mem::ManuallyDrop;
 
 /// What a Developer Command Prompt sets, read whether set or not, so that
 /// cargo reruns the script when any of it changes.
@@ -49,20 +50,22 @@ impl Prompt {
 
 /// Whether a folder on PATH holds the program `name`.
 fn on_path(name: &str) -> bool {
-    let path = string_of(&tracked("PATH"));
-    let mut start = 0;
-    let bytes = path.as_bytes();
-    let mut at = 0;
-    while at <= bytes.len() {
-        if at == bytes.len() || bytes[at] == b';' {
-            if at > start && exists(&join(&OsString::from(&path[start..at]), name)) {
-                return true;
-            }
-            start = at + 1;
+    let mut folder = String::new();
+    for ch in string_of(&tracked("PATH")).chars() {
+        if ch != ';' {
+            folder.push(ch);
+        } else if holds(&folder, name) {
+            return true;
+        } else {
+            folder.clear();
         }
-        at += 1;
     }
-    false
+    holds(&folder, name)
+}
+
+/// Whether the folder `folder` (none when empty) holds `name`.
+fn holds(folder: &str, name: &str) -> bool {
+    !folder.is_empty() && exists(&join(&OsString::from(folder), name))
 }
 
 /// A variable's value, with cargo told to rerun the script when it changes.
@@ -85,7 +88,12 @@ pub struct Found {
 pub fn discover(build: &Build, prompt: &Prompt) -> Result<Found, String> {
     let machine = match layout::machine(&build.arch) {
         Some(machine) => machine,
-        None => return Err(concat(&["Visual Studio has no tools for the machine ", &build.arch])),
+        None => {
+            return Err(ManuallyDrop::into_inner(concat(&[
+                "Visual Studio has no tools for the machine ",
+                &build.arch,
+            ])))
+        }
     };
     let (toolset, bin, mut path) = tools_for(prompt, machine)?;
     append_old(&mut path, &tracked("PATH"));
@@ -164,11 +172,11 @@ fn append_old(list: &mut OsString, old: &Option<OsString>) {
 fn instances(machine: &str) -> Result<Vec<OsString>, String> {
     let vswhere = join(&program_files_x86(), "Microsoft Visual Studio\\Installer\\vswhere.exe");
     if !exists(&vswhere) {
-        return Err(concat(&[
+        return Err(ManuallyDrop::into_inner(concat(&[
             "there is no ",
             &text(&vswhere),
             ", which Visual Studio's installer puts there",
-        ]));
+        ])));
     }
     let component = layout::component(machine);
     let mut command = tools::command(&vswhere);
@@ -184,7 +192,14 @@ fn instances(machine: &str) -> Result<Vec<OsString>, String> {
         .arg("-nologo");
     let output = match tools::output(&mut command) {
         Ok(output) => output,
-        Err(why) => return Err(concat(&["could not run ", &text(&vswhere), ": ", &why])),
+        Err(why) => {
+            return Err(ManuallyDrop::into_inner(concat(&[
+                "could not run ",
+                &text(&vswhere),
+                ": ",
+                &why,
+            ])))
+        }
     };
     match layout::instances(&output) {
         Ok(paths) => {
@@ -197,11 +212,11 @@ fn instances(machine: &str) -> Result<Vec<OsString>, String> {
         Err(layout::Unread::NotUtf8) => Err(String::from(
             "vswhere.exe names the Visual Studio to use in the console's code page, which is not UTF-8 here; set VSINSTALLDIR to its folder",
         )),
-        Err(layout::Unread::Missing) => Err(concat(&[
+        Err(layout::Unread::Missing) => Err(ManuallyDrop::into_inner(concat(&[
             "vswhere.exe found no Visual Studio with the component ",
             component,
             " (MSVC's C++ build tools)",
-        ])),
+        ]))),
     }
 }
 
@@ -222,12 +237,12 @@ fn toolset(instance: &OsString, version: &Option<OsString>) -> Result<OsString, 
     }
     match newest_holding(&toolsets, "", "bin") {
         Some(version) => Ok(join(&toolsets, &version)),
-        None => Err(concat(&[
+        None => Err(ManuallyDrop::into_inner(concat(&[
             "Visual Studio at ",
             &text(instance),
             " has no MSVC toolset in ",
             &text(&toolsets),
-        ])),
+        ]))),
     }
 }
 
@@ -250,12 +265,12 @@ fn compiler_folder(toolset: &OsString, machine: &str) -> Result<(OsString, OsStr
             return Ok((folder, path));
         }
     }
-    Err(concat(&[
+    Err(ManuallyDrop::into_inner(concat(&[
         "the toolset ",
         &text(toolset),
         " has no cl.exe for ",
         machine,
-    ]))
+    ])))
 }
 
 /// The Windows SDK's folder and version: a Developer prompt's, or the one
@@ -280,11 +295,11 @@ fn sdk(prompt: &Prompt) -> Result<(OsString, String), String> {
         tried.push_str(if tried.is_empty() { "" } else { " or " });
         tried.push_str(&text(root));
     }
-    Err(concat(&[
+    Err(ManuallyDrop::into_inner(concat(&[
         "found no Windows SDK (10 or 11) with the Universal CRT's Include\\10.*\\ucrt\\corecrt.h under ",
         &tried,
         "; Visual Studio's installer installs one with the C++ workload",
-    ]))
+    ])))
 }
 
 #[link(name = "advapi32")]
@@ -308,8 +323,8 @@ fn kits_root() -> Option<OsString> {
     const HKEY_LOCAL_MACHINE: isize = 0x8000_0002_u32 as i32 as isize;
     const RRF_RT_REG_SZ: u32 = 0x2;
     const RRF_SUBKEY_WOW6432KEY: u32 = 0x2_0000;
-    let sub_key = wide("SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
-    let value = wide("KitsRoot10");
+    const SUB_KEY: [u16; 48] = wide(b"SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots");
+    const VALUE: [u16; 11] = wide(b"KitsRoot10");
     let mut data = [0u16; 2048];
     let mut size = (data.len() * 2) as u32;
     // SAFETY: the names are NUL-terminated UTF-16, `data` holds `size`
@@ -318,8 +333,8 @@ fn kits_root() -> Option<OsString> {
     let status = unsafe {
         RegGetValueW(
             HKEY_LOCAL_MACHINE,
-            sub_key.as_ptr(),
-            value.as_ptr(),
+            SUB_KEY.as_ptr(),
+            VALUE.as_ptr(),
             RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY,
             std::ptr::null_mut(),
             data.as_mut_ptr(),
@@ -337,13 +352,16 @@ fn kits_root() -> Option<OsString> {
     }
 }
 
-/// `text`, which is ASCII, as UTF-16 with a NUL at its end.
-fn wide(text: &str) -> Vec<u16> {
-    let mut wide = Vec::new();
-    for byte in text.as_bytes() {
-        wide.push(u16::from(*byte));
+/// `text`, which is ASCII, as UTF-16 with a NUL at its end, at compile
+/// time: `N` is its length and the NUL.
+const fn wide<const N: usize>(text: &[u8]) -> [u16; N] {
+    assert!(text.len() + 1 == N, "N is the text's length and the NUL");
+    let mut wide = [0u16; N];
+    let mut at = 0;
+    while at < text.len() {
+        wide[at] = text[at] as u16;
+        at += 1;
     }
-    wide.push(0);
     wide
 }
 
@@ -356,16 +374,16 @@ fn program_files_x86() -> OsString {
 /// that holds `inside`.
 fn newest_holding(dir: &OsString, prefix: &str, inside: &str) -> Option<String> {
     let mut newest: Option<String> = None;
-    for name in tools::names_in(dir) {
-        if !name.as_bytes().starts_with(prefix.as_bytes()) || !exists(&join(&join(dir, &name), inside)) {
+    for name in &tools::names_in(dir) {
+        if !name.as_bytes().starts_with(prefix.as_bytes()) || !exists(&join(&join(dir, name), inside)) {
             continue;
         }
         let newer = match &newest {
-            Some(newest) => layout::newer(&name, newest),
+            Some(newest) => layout::newer(name, newest),
             None => true,
         };
         if newer {
-            newest = Some(name);
+            newest = Some(name.clone());
         }
     }
     newest
@@ -373,7 +391,7 @@ fn newest_holding(dir: &OsString, prefix: &str, inside: &str) -> Option<String> 
 
 fn string_of(value: &Option<OsString>) -> String {
     match value {
-        Some(value) => text(value),
+        Some(value) => ManuallyDrop::into_inner(text(value)),
         None => String::new(),
     }
 }

@@ -50,7 +50,7 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
     if !msvc {
         return (compiler, archiver);
     }
-    let prompt = Prompt::from_env();
+    let prompt = tools::kept(Prompt::from_env());
     let default_compiler = compiler.unset.is_some();
     // A Clang reads Visual Studio's and the SDK's headers from INCLUDE too,
     // through either of its drivers; they go before an INCLUDE already
