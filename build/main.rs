@@ -51,7 +51,7 @@ const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 fn main() {
     // What main holds lives until the process ends: dropping it would
     // compile drop glue for nothing.
-    let build = ManuallyDrop::new(Build::from_env());
+    let build = Build::from_env();
     cargo("rerun-if-changed", "build");
     cargo("rerun-if-changed", "engine/src");
     cargo("rerun-if-changed", "engine/include");
@@ -75,7 +75,7 @@ fn unit_lists() -> (Kept<Vec<OsString>>, usize) {
 }
 
 /// Every compile's options but CXXFLAGS, as the compiler's family has them.
-fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
+fn compile_flags(build: &Build, compiler: &Tool) -> Kept<Vec<OsString>> {
     match compiler.family {
         Family::Gcc | Family::Clang => gnu::compile_flags(build, &compiler.family),
         #[cfg(windows)]
@@ -91,7 +91,7 @@ fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
 }
 
 /// The arguments that compile `source` into `object`.
-fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Vec<OsString> {
+fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Kept<Vec<OsString>> {
     match compiler.family {
         Family::Gcc | Family::Clang => gnu::unit_args(source, object),
         #[cfg(windows)]
@@ -246,13 +246,13 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
 /// archiver's run; otherwise the objects are archived, and rustc links the
 /// archive and the runtime as libraries.
 fn link(build: &Build, objects: &[OsString], archiver: &Tool, hints: &Hints) {
-    let named = match tools::lookup("CXXSTDLIB", &build.target) {
+    let named = kept(match tools::lookup("CXXSTDLIB", &build.target) {
         Setting::Set { value, .. } => Some(ManuallyDrop::into_inner(text(&value))),
         Setting::Unset { .. } => None,
-    };
+    });
     if named.is_some() || !host::link_objects(build, objects) {
         archive(build, archiver, objects, hints);
-        let mut search = String::from("native=");
+        let mut search = kept(String::from("native="));
         search.push_str(&text(&build.out_dir));
         cargo("rustc-link-search", &search);
         cargo("rustc-link-lib", "static=glossmark_engine");

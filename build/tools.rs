@@ -21,37 +21,38 @@ use std::mem::ManuallyDrop;
 use std::process::Stdio;
 use std::process::{exit, Child, Command};
 
-/// What cargo says about this build, read once.
+/// What cargo says about this build, read once and kept for the whole
+/// run.
 pub struct Build {
-    pub root: OsString,
-    pub out_dir: OsString,
+    pub root: Kept<OsString>,
+    pub out_dir: Kept<OsString>,
     /// The triple the proc-macro is built for: the host's.
-    pub target: String,
+    pub target: Kept<String>,
     /// The target's system: only the other systems' choices read it, a
     /// Windows host being always Windows.
     #[cfg(not(windows))]
-    pub os: String,
+    pub os: Kept<String>,
     /// The target's environment (msvc, gnu) and features (crt-static):
     /// only the Windows code reads them.
     #[cfg(windows)]
-    pub env: String,
-    pub arch: String,
-    pub vendor: String,
+    pub env: Kept<String>,
+    pub arch: Kept<String>,
+    pub vendor: Kept<String>,
     #[cfg(windows)]
-    pub features: String,
+    pub features: Kept<String>,
     /// `OPT_LEVEL`, empty when unset.
-    pub opt_level: String,
+    pub opt_level: Kept<String>,
     /// Whether the profile asks for debug info at all: cargo does not say
     /// how much.
     pub debug: bool,
-    pub jobs: String,
+    pub jobs: Kept<String>,
 }
 
 impl Build {
     pub fn from_env() -> Build {
         Build {
-            root: var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"),
-            out_dir: var("OUT_DIR").expect("OUT_DIR"),
+            root: kept(var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR")),
+            out_dir: kept(var("OUT_DIR").expect("OUT_DIR")),
             target: string_var("TARGET"),
             #[cfg(not(windows))]
             os: string_var("CARGO_CFG_TARGET_OS"),
@@ -94,10 +95,13 @@ impl Tool {
     /// The tool that `name` (CXX, AR) names, or else `default`.
     pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
         match lookup(name, target) {
-            Setting::Set { key, value } => Tool::new(value, ManuallyDrop::into_inner(concat(&["from ", &key]))),
+            Setting::Set { key, value } => Tool::new(
+                ManuallyDrop::into_inner(value),
+                ManuallyDrop::into_inner(concat(&["from ", &key])),
+            ),
             Setting::Unset { tried } => {
                 let mut tool = Tool::new(default.into(), default_source("the default", &tried));
-                tool.unset = Some(tried);
+                tool.unset = Some(ManuallyDrop::into_inner(tried));
                 tool
             }
         }
@@ -314,11 +318,11 @@ pub fn var(name: &str) -> Option<OsString> {
 }
 
 /// A variable's value as text, empty when unset or not UTF-8.
-pub fn string_var(name: &str) -> String {
-    match var(name) {
+pub fn string_var(name: &str) -> Kept<String> {
+    kept(match var(name) {
         Some(value) => value.into_string().unwrap_or_default(),
         None => String::new(),
-    }
+    })
 }
 
 /// The engine's include directories, relative to the crate root.
@@ -343,9 +347,9 @@ pub fn join(dir: &OsString, name: &str) -> OsString {
 /// What `lookup` found.
 pub enum Setting {
     /// The first of the names that is set, and its value.
-    Set { key: String, value: OsString },
+    Set { key: Kept<String>, value: Kept<OsString> },
     /// None is: the names tried, each after a space (" CXX_x HOST_CXX CXX").
-    Unset { tried: String },
+    Unset { tried: Kept<String> },
 }
 
 /// Looks `name` up the way Rust's C/C++ build convention does, first found
@@ -356,13 +360,16 @@ pub enum Setting {
 /// there). Asks cargo to rerun the script when any of the names read
 /// changes, the one found included.
 pub fn lookup(name: &str, target: &str) -> Setting {
-    let mut tried = String::new();
+    let mut tried = kept(String::new());
     let mut kind = 0;
     while kind < 4 {
-        let key = key(kind, name, target);
+        let key = kept(key(kind, name, target));
         cargo("rerun-if-env-changed", &key);
         if let Some(value) = var(&key) {
-            return Setting::Set { key, value };
+            return Setting::Set {
+                key,
+                value: kept(value),
+            };
         }
         tried.push(' ');
         tried.push_str(&key);

@@ -35,7 +35,7 @@ pub fn set_environment(command: &mut Command, environment: &Option<Environment>)
 }
 
 fn msvc(build: &Build) -> bool {
-    build.env == "msvc"
+    *build.env == "msvc"
 }
 
 /// The compiler and the archiver. CXX and AR always win. On MSVC, the
