@@ -192,9 +192,9 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
 /// earlier value). cl-style compilers keep `__cplusplus` at 199711L and give
 /// the standard as `_MSVC_LANG`.
 fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
-    let probe = join(out_dir, "cxx17.cpp");
+    let probe = kept(join(out_dir, "cxx17.cpp"));
     let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
-    if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
+    if ManuallyDrop::new(std::fs::write(&*probe, source)).is_err() {
         return false;
     }
     let options = syntax_check(&compiler.family);
@@ -202,7 +202,7 @@ fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
     let _ = command
         .arg(options[0])
         .arg(options[1])
-        .arg(&probe)
+        .arg(&*probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null());
     matches!(tools::run(&mut command), Ok((true, _)))

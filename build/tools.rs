@@ -160,7 +160,7 @@ impl Tool {
 }
 
 /// Starts `command`, or says why it could not be started.
-pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, String> {
+pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, Kept<String>> {
     let child = ManuallyDrop::new(command.spawn());
     match &*child {
         Ok(_) => Ok(child),
@@ -170,7 +170,7 @@ pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, S
 
 /// Runs `command` to its end: whether it succeeded, with its exit status
 /// as text, or why it could not be run.
-pub fn run(command: &mut Command) -> Result<(bool, String), String> {
+pub fn run(command: &mut Command) -> Result<(bool, Kept<String>), Kept<String>> {
     let status = ManuallyDrop::new(command.status());
     match &*status {
         Ok(status) => Ok((status.success(), display(status))),
@@ -190,7 +190,7 @@ pub fn succeeded(child: &mut io::Result<Child>) -> bool {
 /// or directory"): telling `NotFound` apart would compile the table of
 /// every error kind into this script. It is shown through a reference, as
 /// an `io::Error` itself would bring its drop glue with it.
-pub fn why_not_run(e: &io::Error) -> String {
+pub fn why_not_run(e: &io::Error) -> Kept<String> {
     display(&e)
 }
 
@@ -219,7 +219,7 @@ pub fn command(program: &OsString) -> ManuallyDrop<Command> {
 /// What `command` prints, or why it could not be run or failed. What it
 /// says on stderr is left out.
 #[cfg(windows)]
-pub fn output(command: &mut Command) -> Result<Vec<u8>, String> {
+pub fn output(command: &mut Command) -> Result<Vec<u8>, Kept<String>> {
     let _ = command.stdin(Stdio::null()).stderr(Stdio::null());
     let output = ManuallyDrop::new(command.output());
     match &*output {
@@ -449,11 +449,11 @@ pub fn text(value: &OsString) -> Kept<String> {
 pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
     let before = words.len();
     let mut first_line = None;
-    let mut word = String::new();
+    let mut word = kept(String::new());
     for ch in text.chars() {
         if ch.is_whitespace() {
             if !word.is_empty() {
-                words.push(OsString::from(std::mem::take(&mut word)));
+                words.push(OsString::from(std::mem::take(&mut *word)));
             }
             if ch == '\n' && first_line.is_none() {
                 first_line = Some(words.len() - before);
@@ -463,7 +463,7 @@ pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
         }
     }
     if !word.is_empty() {
-        words.push(OsString::from(word));
+        words.push(OsString::from(ManuallyDrop::into_inner(word)));
     }
     match first_line {
         Some(count) => count,
@@ -492,8 +492,8 @@ pub fn fail(message: &str) -> ! {
 }
 
 /// An error or an exit status as text.
-pub fn display(value: &dyn std::fmt::Display) -> String {
-    format!("{}", value)
+pub fn display(value: &dyn std::fmt::Display) -> Kept<String> {
+    kept(format!("{}", value))
 }
 
 /// Whether `needle`, in lower case, occurs in `haystack` in any case
