@@ -56,7 +56,7 @@ fn main() {
     cargo("rerun-if-changed", "engine/src");
     cargo("rerun-if-changed", "engine/include");
     let hints = host::hints(&build);
-    let tools = ManuallyDrop::new(host::find_tools(&build));
+    let tools = host::find_tools(&build);
     let (compiler, archiver) = (&tools.0, &tools.1);
     let mut flags = compile_flags(&build, compiler);
     if let Setting::Set { value: extra, .. } = tools::lookup("CXXFLAGS", &build.target) {

@@ -93,7 +93,7 @@ pub struct Tool {
 
 impl Tool {
     /// The tool that `name` (CXX, AR) names, or else `default`.
-    pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
+    pub fn from_env(name: &str, target: &str, default: &str) -> Kept<Tool> {
         match lookup(name, target) {
             Setting::Set { key, value } => Tool::new(
                 ManuallyDrop::into_inner(value),
@@ -108,24 +108,26 @@ impl Tool {
     }
 
     /// The compiler that `CXX` names, or else `default`, with its family.
-    pub fn compiler_from_env(target: &str, default: &str) -> Tool {
+    pub fn compiler_from_env(target: &str, default: &str) -> Kept<Tool> {
         let mut compiler = Tool::from_env("CXX", target, default);
         compiler.family = family::of(&compiler.words, compiler.names_wrapper() as usize);
         compiler
     }
 
-    pub fn new(name: OsString, source: String) -> Tool {
-        let words = words_of(&name);
-        Tool {
+    pub fn new(name: OsString, source: String) -> Kept<Tool> {
+        let mut tool = kept(Tool {
             name,
             source,
             unset: None,
-            words,
+            words: Vec::new(),
             wrapper: None,
             family: Family::Gcc,
             #[cfg(windows)]
             environment: None,
-        }
+        });
+        let fields = &mut *tool;
+        words_of(&fields.name, &mut fields.words);
+        tool
     }
 
     /// Whether the tool's first word is a compiler wrapper, and a program
@@ -409,16 +411,14 @@ pub fn runtime_library<'a>(named: &'a Option<String>, platform: Option<&'a str>)
 /// The words of a tool's command: as the convention has it, the value split
 /// on white space into the program and its leading arguments (`ccache g++`,
 /// `clang++ --target=...`), unless the whole of it is a path that exists
-/// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
-fn words_of(tool: &OsString) -> Vec<OsString> {
-    let mut words = Vec::new();
+/// (`C:\Program Files\LLVM\bin\clang-cl.exe`). Appended to `words`.
+fn words_of(tool: &OsString, words: &mut Vec<OsString>) {
     if !exists(tool) {
-        let _ = push_words(&text(tool), &mut words);
+        let _ = push_words(&text(tool), words);
     }
     if words.is_empty() {
         words.push(tool.clone());
     }
-    words
 }
 
 /// Adds owned arguments to a command. `Command::arg` is compiled for two
