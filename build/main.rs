@@ -49,8 +49,7 @@ use tools::{add_args, cargo, concat, fail, join, kept, push_words, text, Build, 
 const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 
 fn main() {
-    // What main holds lives until the process ends: dropping it would
-    // compile drop glue for nothing.
+    // What main holds is kept until the process ends (`tools::Kept`).
     let build = Build::from_env();
     cargo("rerun-if-changed", "build");
     cargo("rerun-if-changed", "engine/src");

@@ -11,6 +11,13 @@
 //! environment map, the child's pipes, the error's boxed payload) would be
 //! compiled here for a process that ends moments later anyway. They are held
 //! in `ManuallyDrop` (CONTRIBUTING.md, "Keeping the build cheap").
+//!
+//! The same goes for the script's own values: `Build`, the tools, the texts
+//! that the helpers return and the lists of arguments are `Kept`, never
+//! dropped. Every call made while a value that needs dropping is alive
+//! gets an unwinding path that drops it, and LLVM selects the instructions
+//! of such calls on its slow path: that cost the script more than any of
+//! its own code did.
 
 use crate::family::{self, Family};
 use std::env;
