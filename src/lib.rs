@@ -43,5 +43,7 @@ const ENGINE: Engine = Engine {
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, glossmark)
 )]
 pub fn derive_error(input: TokenStream) -> TokenStream {
-    glossmark_bridge::expand(input, &ENGINE)
+    // SAFETY: ENGINE holds the engine's own entry points, linked into this
+    // crate by the build script.
+    unsafe { glossmark_bridge::expand(input, &ENGINE) }
 }

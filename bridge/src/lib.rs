@@ -175,7 +175,12 @@ struct Encoded {
 }
 
 /// The derive's output for `input`, from `engine`.
-pub fn expand(input: TokenStream, engine: &Engine) -> TokenStream {
+///
+/// # Safety
+/// `engine` must hold the engine's own `glossmark_v1_derive` and
+/// `glossmark_v1_free` (or functions that keep their contract): the answer's
+/// pointers and lengths are trusted, and each answer is freed once.
+pub unsafe fn expand(input: TokenStream, engine: &Engine) -> TokenStream {
     let mut encoded = Encoded::default();
     encode(input, &mut encoded);
     // Counts only grow, so the totals fitting means every record's
@@ -183,16 +188,16 @@ pub fn expand(input: TokenStream, engine: &Engine) -> TokenStream {
     fits_u32(encoded.tokens.len());
     fits_u32(encoded.text.len());
     // SAFETY: the pointers and lengths describe live vectors that outlive
-    // the call; the engine only reads them.
+    // the call; the engine only reads them. (The whole function is an
+    // unsafe context: an inner `unsafe` block would be reported as unused
+    // by the oldest supported compiler.)
     let answer = Answer(
-        unsafe {
-            (engine.derive)(
-                encoded.tokens.as_ptr(),
-                encoded.tokens.len(),
-                encoded.text.as_ptr(),
-                encoded.text.len(),
-            )
-        },
+        (engine.derive)(
+            encoded.tokens.as_ptr(),
+            encoded.tokens.len(),
+            encoded.text.as_ptr(),
+            encoded.text.len(),
+        ),
         engine,
     );
     let text = utf8(answer.text());
