@@ -102,10 +102,10 @@ impl Tool {
     /// The tool that `name` (CXX, AR) names, or else `default`.
     pub fn from_env(name: &str, target: &str, default: &str) -> Kept<Tool> {
         match lookup(name, target) {
-            Setting::Set { key, value } => Tool::new(
-                ManuallyDrop::into_inner(value),
-                ManuallyDrop::into_inner(concat(&["from ", &key])),
-            ),
+            Setting::Set { key, value } => {
+                let source = concat(&["from ", &key]);
+                Tool::new(ManuallyDrop::into_inner(value), ManuallyDrop::into_inner(source))
+            }
             Setting::Unset { tried } => {
                 let mut tool = Tool::new(default.into(), default_source("the default", &tried));
                 tool.unset = Some(ManuallyDrop::into_inner(tried));
@@ -266,10 +266,10 @@ pub fn names_in(dir: &OsString) -> Vec<String> {
 
 /// `ar` adds the objects to `libglossmark_engine.a`, made anew.
 pub fn ar_archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
-    let path = join(&build.out_dir, "libglossmark_engine.a");
-    let _ = ManuallyDrop::new(std::fs::remove_file(&path));
+    let path = kept(join(&build.out_dir, "libglossmark_engine.a"));
+    let _ = ManuallyDrop::new(std::fs::remove_file(&*path));
     let mut command = archiver.command();
-    let _ = command.arg("crs").arg(&path);
+    let _ = command.arg("crs").arg(&*path);
     command
 }
 
@@ -347,10 +347,10 @@ pub fn add_includes(flags: &mut Vec<OsString>, option: &str, root: &OsString) {
 
 /// `dir/name` as one argument.
 pub fn join(dir: &OsString, name: &str) -> OsString {
-    let mut path = dir.clone();
+    let mut path = kept(dir.clone());
     path.push("/");
     path.push(name);
-    path
+    ManuallyDrop::into_inner(path)
 }
 
 /// What `lookup` found.
@@ -372,7 +372,7 @@ pub fn lookup(name: &str, target: &str) -> Setting {
     let mut tried = kept(String::new());
     let mut kind = 0;
     while kind < 4 {
-        let key = kept(key(kind, name, target));
+        let key = key(kind, name, target);
         cargo("rerun-if-env-changed", &key);
         if let Some(value) = var(&key) {
             return Setting::Set {
@@ -388,20 +388,20 @@ pub fn lookup(name: &str, target: &str) -> Setting {
 }
 
 /// The name that `lookup` tries in its turn `kind`, 0 to 3.
-fn key(kind: u8, name: &str, target: &str) -> String {
+fn key(kind: u8, name: &str, target: &str) -> Kept<String> {
     match kind {
         // CXX_x86_64-pc-windows-msvc
-        0 => ManuallyDrop::into_inner(concat(&[name, "_", target])),
+        0 => concat(&[name, "_", target]),
         // CXX_x86_64_pc_windows_msvc
         1 => {
-            let mut key = ManuallyDrop::into_inner(concat(&[name, "_"]));
+            let mut key = concat(&[name, "_"]);
             underscore_onto(target, &mut key);
             key
         }
         // HOST_CXX
-        2 => ManuallyDrop::into_inner(concat(&["HOST_", name])),
+        2 => concat(&["HOST_", name]),
         // CXX
-        _ => String::from(name),
+        _ => kept(String::from(name)),
     }
 }
 
@@ -440,9 +440,9 @@ pub fn add_args(command: &mut Command, args: &[OsString]) {
 
 /// Appends `first` and `rest` as one argument.
 pub fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
-    let mut arg = OsString::from(first);
+    let mut arg = kept(OsString::from(first));
     arg.push(rest);
-    args.push(arg);
+    args.push(ManuallyDrop::into_inner(arg));
 }
 
 /// `value` as text, with anything that is not UTF-8 replaced.
