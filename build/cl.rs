@@ -3,8 +3,9 @@
 //! here calls the system, so the tests check it on any host.
 
 use crate::family::Family;
-use crate::tools::{add, add_includes, contains};
+use crate::tools::{add, add_includes, contains, kept, Kept};
 use std::ffi::OsString;
+use std::mem::ManuallyDrop;
 
 /// The flags of every compile: standard C++ exceptions, and sources read
 /// as UTF-8.
@@ -27,8 +28,8 @@ pub struct Settings<'a> {
 }
 
 /// Every compile's options but CXXFLAGS.
-pub fn compile_flags(settings: &Settings) -> Vec<OsString> {
-    let mut flags: Vec<OsString> = Vec::new();
+pub fn compile_flags(settings: &Settings) -> Kept<Vec<OsString>> {
+    let mut flags: Kept<Vec<OsString>> = kept(Vec::new());
     for flag in FLAGS {
         add(&mut flags, flag, "");
     }
@@ -68,16 +69,17 @@ pub fn optimisation(opt_level: &str) -> &'static str {
 /// The arguments that compile `source` into `object`. clang-cl takes a path
 /// like `/Users/...` for an option (`/U`) unless the options end first;
 /// cl.exe does not know `--`.
-pub fn unit_args(source: OsString, object: &OsString, family: &Family) -> Vec<OsString> {
+pub fn unit_args(source: OsString, object: &OsString, family: &Family) -> Kept<Vec<OsString>> {
+    let source = kept(source);
     let mut output = OsString::from("/Fo");
     output.push(object);
-    let mut args: Vec<OsString> = Vec::new();
+    let mut args: Kept<Vec<OsString>> = kept(Vec::new());
     add(&mut args, "/c", "");
     args.push(output);
     if let Family::ClangCl = family {
         add(&mut args, "--", "");
     }
-    args.push(source);
+    args.push(ManuallyDrop::into_inner(source));
     args
 }
 

@@ -2,8 +2,9 @@
 //! options.
 
 use crate::family::Family;
-use crate::tools::{add, add_includes, contains, Build};
+use crate::tools::{add, add_includes, contains, kept, Build, Kept};
 use std::ffi::OsString;
+use std::mem::ManuallyDrop;
 
 /// The flags of every compile after the standard and `-fPIC`: hidden
 /// visibility, since the library is loaded into the compiler's own process,
@@ -15,8 +16,8 @@ const FLAGS: &[&str] = &["-fvisibility=hidden", "-fvisibility-inlines-hidden", "
 /// Every compile's options but CXXFLAGS: the family's, the optimisation
 /// level, debug info, the machine the proc-macro runs on, and the engine's
 /// include directories.
-pub fn compile_flags(build: &Build, family: &Family) -> Vec<OsString> {
-    let mut flags: Vec<OsString> = Vec::new();
+pub fn compile_flags(build: &Build, family: &Family) -> Kept<Vec<OsString>> {
+    let mut flags: Kept<Vec<OsString>> = kept(Vec::new());
     add(&mut flags, STANDARD, "");
     // The library is loaded as a shared object. Windows' objects need no
     // such option: GCC ignores it there, and Clang refuses it for MSVC's
@@ -39,7 +40,7 @@ pub fn compile_flags(build: &Build, family: &Family) -> Vec<OsString> {
     // not Rust's RISC-V names, which carry extension letters that Clang
     // does not know), GCC `-m32` or `-m64` on x86.
     let arch = build.arch.as_str();
-    if build.vendor == "apple" {
+    if *build.vendor == "apple" {
         add(&mut flags, "-arch", "");
         add(&mut flags, if arch == "aarch64" { "arm64" } else { arch }, "");
     } else if matches!(family, Family::Clang) {
@@ -69,10 +70,11 @@ pub fn optimisation(opt_level: &str) -> &str {
 }
 
 /// The arguments that compile `source` into `object`.
-pub fn unit_args(source: OsString, object: &OsString) -> Vec<OsString> {
-    let mut args: Vec<OsString> = Vec::new();
+pub fn unit_args(source: OsString, object: &OsString) -> Kept<Vec<OsString>> {
+    let source = kept(source);
+    let mut args: Kept<Vec<OsString>> = kept(Vec::new());
     add(&mut args, "-c", "");
-    args.push(source);
+    args.push(ManuallyDrop::into_inner(source));
     add(&mut args, "-o", "");
     args.push(object.clone());
     args

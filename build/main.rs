@@ -49,14 +49,13 @@ use tools::{add_args, cargo, concat, fail, join, kept, push_words, text, Build, 
 const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 
 fn main() {
-    // What main holds lives until the process ends: dropping it would
-    // compile drop glue for nothing.
-    let build = ManuallyDrop::new(Build::from_env());
+    // What main holds is kept until the process ends (`tools::Kept`).
+    let build = Build::from_env();
     cargo("rerun-if-changed", "build");
     cargo("rerun-if-changed", "engine/src");
     cargo("rerun-if-changed", "engine/include");
     let hints = host::hints(&build);
-    let tools = ManuallyDrop::new(host::find_tools(&build));
+    let tools = host::find_tools(&build);
     let (compiler, archiver) = (&tools.0, &tools.1);
     let mut flags = compile_flags(&build, compiler);
     if let Setting::Set { value: extra, .. } = tools::lookup("CXXFLAGS", &build.target) {
@@ -75,7 +74,7 @@ fn unit_lists() -> (Kept<Vec<OsString>>, usize) {
 }
 
 /// Every compile's options but CXXFLAGS, as the compiler's family has them.
-fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
+fn compile_flags(build: &Build, compiler: &Tool) -> Kept<Vec<OsString>> {
     match compiler.family {
         Family::Gcc | Family::Clang => gnu::compile_flags(build, &compiler.family),
         #[cfg(windows)]
@@ -91,7 +90,7 @@ fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
 }
 
 /// The arguments that compile `source` into `object`.
-fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Vec<OsString> {
+fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Kept<Vec<OsString>> {
     match compiler.family {
         Family::Gcc | Family::Clang => gnu::unit_args(source, object),
         #[cfg(windows)]
@@ -192,9 +191,9 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
 /// earlier value). cl-style compilers keep `__cplusplus` at 199711L and give
 /// the standard as `_MSVC_LANG`.
 fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
-    let probe = join(out_dir, "cxx17.cpp");
+    let probe = kept(join(out_dir, "cxx17.cpp"));
     let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
-    if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
+    if ManuallyDrop::new(std::fs::write(&*probe, source)).is_err() {
         return false;
     }
     let options = syntax_check(&compiler.family);
@@ -202,7 +201,7 @@ fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
     let _ = command
         .arg(options[0])
         .arg(options[1])
-        .arg(&probe)
+        .arg(&*probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null());
     matches!(tools::run(&mut command), Ok((true, _)))
@@ -246,13 +245,13 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
 /// archiver's run; otherwise the objects are archived, and rustc links the
 /// archive and the runtime as libraries.
 fn link(build: &Build, objects: &[OsString], archiver: &Tool, hints: &Hints) {
-    let named = match tools::lookup("CXXSTDLIB", &build.target) {
+    let named = kept(match tools::lookup("CXXSTDLIB", &build.target) {
         Setting::Set { value, .. } => Some(ManuallyDrop::into_inner(text(&value))),
         Setting::Unset { .. } => None,
-    };
+    });
     if named.is_some() || !host::link_objects(build, objects) {
         archive(build, archiver, objects, hints);
-        let mut search = String::from("native=");
+        let mut search = kept(String::from("native="));
         search.push_str(&text(&build.out_dir));
         cargo("rustc-link-search", &search);
         cargo("rustc-link-lib", "static=glossmark_engine");

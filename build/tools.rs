@@ -11,6 +11,13 @@
 //! environment map, the child's pipes, the error's boxed payload) would be
 //! compiled here for a process that ends moments later anyway. They are held
 //! in `ManuallyDrop` (CONTRIBUTING.md, "Keeping the build cheap").
+//!
+//! The same goes for the script's own values: `Build`, the tools, the texts
+//! that the helpers return and the lists of arguments are `Kept`, never
+//! dropped. Every call made while a value that needs dropping is alive
+//! gets an unwinding path that drops it, and LLVM selects the instructions
+//! of such calls on its slow path: that cost the script more than any of
+//! its own code did.
 
 use crate::family::{self, Family};
 use std::env;
@@ -21,37 +28,38 @@ use std::mem::ManuallyDrop;
 use std::process::Stdio;
 use std::process::{exit, Child, Command};
 
-/// What cargo says about this build, read once.
+/// What cargo says about this build, read once and kept for the whole
+/// run.
 pub struct Build {
-    pub root: OsString,
-    pub out_dir: OsString,
+    pub root: Kept<OsString>,
+    pub out_dir: Kept<OsString>,
     /// The triple the proc-macro is built for: the host's.
-    pub target: String,
+    pub target: Kept<String>,
     /// The target's system: only the other systems' choices read it, a
     /// Windows host being always Windows.
     #[cfg(not(windows))]
-    pub os: String,
+    pub os: Kept<String>,
     /// The target's environment (msvc, gnu) and features (crt-static):
     /// only the Windows code reads them.
     #[cfg(windows)]
-    pub env: String,
-    pub arch: String,
-    pub vendor: String,
+    pub env: Kept<String>,
+    pub arch: Kept<String>,
+    pub vendor: Kept<String>,
     #[cfg(windows)]
-    pub features: String,
+    pub features: Kept<String>,
     /// `OPT_LEVEL`, empty when unset.
-    pub opt_level: String,
+    pub opt_level: Kept<String>,
     /// Whether the profile asks for debug info at all: cargo does not say
     /// how much.
     pub debug: bool,
-    pub jobs: String,
+    pub jobs: Kept<String>,
 }
 
 impl Build {
     pub fn from_env() -> Build {
         Build {
-            root: var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"),
-            out_dir: var("OUT_DIR").expect("OUT_DIR"),
+            root: kept(var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR")),
+            out_dir: kept(var("OUT_DIR").expect("OUT_DIR")),
             target: string_var("TARGET"),
             #[cfg(not(windows))]
             os: string_var("CARGO_CFG_TARGET_OS"),
@@ -92,36 +100,41 @@ pub struct Tool {
 
 impl Tool {
     /// The tool that `name` (CXX, AR) names, or else `default`.
-    pub fn from_env(name: &str, target: &str, default: &str) -> Tool {
+    pub fn from_env(name: &str, target: &str, default: &str) -> Kept<Tool> {
         match lookup(name, target) {
-            Setting::Set { key, value } => Tool::new(value, ManuallyDrop::into_inner(concat(&["from ", &key]))),
+            Setting::Set { key, value } => {
+                let source = concat(&["from ", &key]);
+                Tool::new(ManuallyDrop::into_inner(value), ManuallyDrop::into_inner(source))
+            }
             Setting::Unset { tried } => {
                 let mut tool = Tool::new(default.into(), default_source("the default", &tried));
-                tool.unset = Some(tried);
+                tool.unset = Some(ManuallyDrop::into_inner(tried));
                 tool
             }
         }
     }
 
     /// The compiler that `CXX` names, or else `default`, with its family.
-    pub fn compiler_from_env(target: &str, default: &str) -> Tool {
+    pub fn compiler_from_env(target: &str, default: &str) -> Kept<Tool> {
         let mut compiler = Tool::from_env("CXX", target, default);
         compiler.family = family::of(&compiler.words, compiler.names_wrapper() as usize);
         compiler
     }
 
-    pub fn new(name: OsString, source: String) -> Tool {
-        let words = words_of(&name);
-        Tool {
+    pub fn new(name: OsString, source: String) -> Kept<Tool> {
+        let mut tool = kept(Tool {
             name,
             source,
             unset: None,
-            words,
+            words: Vec::new(),
             wrapper: None,
             family: Family::Gcc,
             #[cfg(windows)]
             environment: None,
-        }
+        });
+        let fields = &mut *tool;
+        words_of(&fields.name, &mut fields.words);
+        tool
     }
 
     /// Whether the tool's first word is a compiler wrapper, and a program
@@ -156,7 +169,7 @@ impl Tool {
 }
 
 /// Starts `command`, or says why it could not be started.
-pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, String> {
+pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, Kept<String>> {
     let child = ManuallyDrop::new(command.spawn());
     match &*child {
         Ok(_) => Ok(child),
@@ -166,7 +179,7 @@ pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, S
 
 /// Runs `command` to its end: whether it succeeded, with its exit status
 /// as text, or why it could not be run.
-pub fn run(command: &mut Command) -> Result<(bool, String), String> {
+pub fn run(command: &mut Command) -> Result<(bool, Kept<String>), Kept<String>> {
     let status = ManuallyDrop::new(command.status());
     match &*status {
         Ok(status) => Ok((status.success(), display(status))),
@@ -186,7 +199,7 @@ pub fn succeeded(child: &mut io::Result<Child>) -> bool {
 /// or directory"): telling `NotFound` apart would compile the table of
 /// every error kind into this script. It is shown through a reference, as
 /// an `io::Error` itself would bring its drop glue with it.
-pub fn why_not_run(e: &io::Error) -> String {
+pub fn why_not_run(e: &io::Error) -> Kept<String> {
     display(&e)
 }
 
@@ -215,7 +228,7 @@ pub fn command(program: &OsString) -> ManuallyDrop<Command> {
 /// What `command` prints, or why it could not be run or failed. What it
 /// says on stderr is left out.
 #[cfg(windows)]
-pub fn output(command: &mut Command) -> Result<Vec<u8>, String> {
+pub fn output(command: &mut Command) -> Result<Vec<u8>, Kept<String>> {
     let _ = command.stdin(Stdio::null()).stderr(Stdio::null());
     let output = ManuallyDrop::new(command.output());
     match &*output {
@@ -253,10 +266,10 @@ pub fn names_in(dir: &OsString) -> Vec<String> {
 
 /// `ar` adds the objects to `libglossmark_engine.a`, made anew.
 pub fn ar_archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
-    let path = join(&build.out_dir, "libglossmark_engine.a");
-    let _ = ManuallyDrop::new(std::fs::remove_file(&path));
+    let path = kept(join(&build.out_dir, "libglossmark_engine.a"));
+    let _ = ManuallyDrop::new(std::fs::remove_file(&*path));
     let mut command = archiver.command();
-    let _ = command.arg("crs").arg(&path);
+    let _ = command.arg("crs").arg(&*path);
     command
 }
 
@@ -314,11 +327,11 @@ pub fn var(name: &str) -> Option<OsString> {
 }
 
 /// A variable's value as text, empty when unset or not UTF-8.
-pub fn string_var(name: &str) -> String {
-    match var(name) {
+pub fn string_var(name: &str) -> Kept<String> {
+    kept(match var(name) {
         Some(value) => value.into_string().unwrap_or_default(),
         None => String::new(),
-    }
+    })
 }
 
 /// The engine's include directories, relative to the crate root.
@@ -334,18 +347,18 @@ pub fn add_includes(flags: &mut Vec<OsString>, option: &str, root: &OsString) {
 
 /// `dir/name` as one argument.
 pub fn join(dir: &OsString, name: &str) -> OsString {
-    let mut path = dir.clone();
+    let mut path = kept(dir.clone());
     path.push("/");
     path.push(name);
-    path
+    ManuallyDrop::into_inner(path)
 }
 
 /// What `lookup` found.
 pub enum Setting {
     /// The first of the names that is set, and its value.
-    Set { key: String, value: OsString },
+    Set { key: Kept<String>, value: Kept<OsString> },
     /// None is: the names tried, each after a space (" CXX_x HOST_CXX CXX").
-    Unset { tried: String },
+    Unset { tried: Kept<String> },
 }
 
 /// Looks `name` up the way Rust's C/C++ build convention does, first found
@@ -356,13 +369,16 @@ pub enum Setting {
 /// there). Asks cargo to rerun the script when any of the names read
 /// changes, the one found included.
 pub fn lookup(name: &str, target: &str) -> Setting {
-    let mut tried = String::new();
+    let mut tried = kept(String::new());
     let mut kind = 0;
     while kind < 4 {
         let key = key(kind, name, target);
         cargo("rerun-if-env-changed", &key);
         if let Some(value) = var(&key) {
-            return Setting::Set { key, value };
+            return Setting::Set {
+                key,
+                value: kept(value),
+            };
         }
         tried.push(' ');
         tried.push_str(&key);
@@ -372,20 +388,20 @@ pub fn lookup(name: &str, target: &str) -> Setting {
 }
 
 /// The name that `lookup` tries in its turn `kind`, 0 to 3.
-fn key(kind: u8, name: &str, target: &str) -> String {
+fn key(kind: u8, name: &str, target: &str) -> Kept<String> {
     match kind {
         // CXX_x86_64-pc-windows-msvc
-        0 => ManuallyDrop::into_inner(concat(&[name, "_", target])),
+        0 => concat(&[name, "_", target]),
         // CXX_x86_64_pc_windows_msvc
         1 => {
-            let mut key = ManuallyDrop::into_inner(concat(&[name, "_"]));
+            let mut key = concat(&[name, "_"]);
             underscore_onto(target, &mut key);
             key
         }
         // HOST_CXX
-        2 => ManuallyDrop::into_inner(concat(&["HOST_", name])),
+        2 => concat(&["HOST_", name]),
         // CXX
-        _ => String::from(name),
+        _ => kept(String::from(name)),
     }
 }
 
@@ -402,16 +418,14 @@ pub fn runtime_library<'a>(named: &'a Option<String>, platform: Option<&'a str>)
 /// The words of a tool's command: as the convention has it, the value split
 /// on white space into the program and its leading arguments (`ccache g++`,
 /// `clang++ --target=...`), unless the whole of it is a path that exists
-/// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
-fn words_of(tool: &OsString) -> Vec<OsString> {
-    let mut words = Vec::new();
+/// (`C:\Program Files\LLVM\bin\clang-cl.exe`). Appended to `words`.
+fn words_of(tool: &OsString, words: &mut Vec<OsString>) {
     if !exists(tool) {
-        let _ = push_words(&text(tool), &mut words);
+        let _ = push_words(&text(tool), words);
     }
     if words.is_empty() {
         words.push(tool.clone());
     }
-    words
 }
 
 /// Adds owned arguments to a command. `Command::arg` is compiled for two
@@ -426,9 +440,9 @@ pub fn add_args(command: &mut Command, args: &[OsString]) {
 
 /// Appends `first` and `rest` as one argument.
 pub fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
-    let mut arg = OsString::from(first);
+    let mut arg = kept(OsString::from(first));
     arg.push(rest);
-    args.push(arg);
+    args.push(ManuallyDrop::into_inner(arg));
 }
 
 /// `value` as text, with anything that is not UTF-8 replaced.
@@ -442,11 +456,11 @@ pub fn text(value: &OsString) -> Kept<String> {
 pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
     let before = words.len();
     let mut first_line = None;
-    let mut word = String::new();
+    let mut word = kept(String::new());
     for ch in text.chars() {
         if ch.is_whitespace() {
             if !word.is_empty() {
-                words.push(OsString::from(std::mem::take(&mut word)));
+                words.push(OsString::from(std::mem::take(&mut *word)));
             }
             if ch == '\n' && first_line.is_none() {
                 first_line = Some(words.len() - before);
@@ -456,7 +470,7 @@ pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
         }
     }
     if !word.is_empty() {
-        words.push(OsString::from(word));
+        words.push(OsString::from(ManuallyDrop::into_inner(word)));
     }
     match first_line {
         Some(count) => count,
@@ -485,8 +499,8 @@ pub fn fail(message: &str) -> ! {
 }
 
 /// An error or an exit status as text.
-pub fn display(value: &dyn std::fmt::Display) -> String {
-    format!("{}", value)
+pub fn display(value: &dyn std::fmt::Display) -> Kept<String> {
+    kept(format!("{}", value))
 }
 
 /// Whether `needle`, in lower case, occurs in `haystack` in any case

@@ -2,13 +2,13 @@
 //! and their archiver is `ar`; the C++ runtime each system's compilers
 //! link, and the advice for each.
 
-use crate::tools::{cargo, text, Build, Hints, Tool};
+use crate::tools::{cargo, text, Build, Hints, Kept, Tool};
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::Command;
 
 /// The compiler and the archiver that the variables name, or the defaults.
-pub fn find_tools(build: &Build) -> (Tool, Tool) {
+pub fn find_tools(build: &Build) -> (Kept<Tool>, Kept<Tool>) {
     let mut compiler = Tool::compiler_from_env(&build.target, "c++");
     compiler.wrapper = crate::tools::rustc_wrapper(&compiler);
     (compiler, Tool::from_env("AR", &build.target, "ar"))

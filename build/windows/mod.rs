@@ -10,7 +10,7 @@ pub mod layout;
 pub mod toolchains;
 
 use crate::family::Family;
-use crate::tools::{self, concat, default_source, Build, Hints, Tool};
+use crate::tools::{self, concat, default_source, Build, Hints, Kept, Tool};
 use discover::{join, Prompt};
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
@@ -35,14 +35,14 @@ pub fn set_environment(command: &mut Command, environment: &Option<Environment>)
 }
 
 fn msvc(build: &Build) -> bool {
-    build.env == "msvc"
+    *build.env == "msvc"
 }
 
 /// The compiler and the archiver. CXX and AR always win. On MSVC, the
 /// defaults are those of a Developer prompt that builds for the target, or
 /// else Visual Studio's as its installer finds them, with the environment
 /// they need, which a cl-style compiler or a Clang that CXX names gets too.
-pub fn find_tools(build: &Build) -> (Tool, Tool) {
+pub fn find_tools(build: &Build) -> (Kept<Tool>, Kept<Tool>) {
     let msvc = msvc(build);
     let mut compiler = Tool::compiler_from_env(&build.target, if msvc { "cl.exe" } else { "c++" });
     let mut archiver = Tool::from_env("AR", &build.target, if msvc { "lib.exe" } else { "ar" });
@@ -82,10 +82,10 @@ pub fn find_tools(build: &Build) -> (Tool, Tool) {
         archiver.environment = Some(environment.clone());
     }
     if let Some(tried) = &compiler.unset {
-        let wrapper = compiler.wrapper.take();
-        compiler = Tool::new(join(&found.bin, "cl.exe"), default_source("Visual Studio's", tried));
-        compiler.family = Family::Cl;
-        compiler.wrapper = wrapper;
+        let mut found_compiler = Tool::new(join(&found.bin, "cl.exe"), default_source("Visual Studio's", tried));
+        found_compiler.family = Family::Cl;
+        found_compiler.wrapper = compiler.wrapper.take();
+        compiler = found_compiler;
     }
     if compiler_needs_environment && environment.include.is_some() {
         compiler.environment = Some(environment);
