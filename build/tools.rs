@@ -16,8 +16,8 @@
 //! that the helpers return and the lists of arguments are `Kept`, never
 //! dropped. Every call made while a value that needs dropping is alive
 //! gets an unwinding path that drops it, and LLVM selects the instructions
-//! of such calls on its slow path: that cost the script more than any of
-//! its own code did.
+//! of such calls on its slow path: keeping them saved the script's compile
+//! about a tenth of its instructions (MEASUREMENTS.md).
 
 use crate::family::{self, Family};
 use std::env;
