@@ -58,4 +58,5 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
 
-cargo test
+# The workspace: the proc-macro crate and its token bridge.
+cargo test --workspace

@@ -1,40 +1,29 @@
-//! The GNU family of compilers (GCC, Clang) and `ar`: their options, the
-//! archive they make, the C++ runtime they link on each system, and the
-//! advice for systems other than Windows.
+//! The GNU family of compilers (GCC, and Clang's GNU-style driver): their
+//! options.
 
-#[cfg(not(windows))]
-use crate::tools::Hints;
-use crate::tools::{add, add_includes, join, Build, Tool};
+use crate::family::Family;
+use crate::tools::{add, add_includes, contains, kept, Build, Kept};
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
-use std::process::Command;
 
-/// The flags of every compile: hidden visibility, since the library is
-/// loaded into the compiler's own process, which carries its own C++
-/// runtime and LLVM, so only the C entry points may be visible; `-pipe`
-/// lets the assembler run beside the compiler instead of after it.
-const FLAGS: &[&str] = &[
-    "-std=c++17",
-    "-fPIC",
-    "-fvisibility=hidden",
-    "-fvisibility-inlines-hidden",
-    "-pipe",
-];
-
-/// The compiler and the archiver that the variables name, or the defaults.
-#[cfg(not(windows))]
-pub fn find_tools(build: &Build) -> (Tool, Tool) {
-    let mut compiler = Tool::from_env("CXX", &build.target, "c++").0;
-    compiler.clang = crate::tools::contains(compiler.program().as_bytes(), b"clang");
-    compiler.wrapper = crate::tools::rustc_wrapper(&compiler);
-    (compiler, Tool::from_env("AR", &build.target, "ar").0)
-}
+/// The flags of every compile after the standard and `-fPIC`: hidden
+/// visibility, since the library is loaded into the compiler's own process,
+/// which carries its own C++ runtime and LLVM, so only the C entry points
+/// may be visible; `-pipe` lets the assembler run beside the compiler
+/// instead of after it.
+const FLAGS: &[&str] = &["-fvisibility=hidden", "-fvisibility-inlines-hidden", "-pipe"];
 
 /// Every compile's options but CXXFLAGS: the family's, the optimisation
 /// level, debug info, the machine the proc-macro runs on, and the engine's
 /// include directories.
-pub fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
-    let mut flags: Vec<OsString> = Vec::new();
+pub fn compile_flags(build: &Build, family: &Family) -> Kept<Vec<OsString>> {
+    let mut flags: Kept<Vec<OsString>> = kept(Vec::new());
+    add(&mut flags, STANDARD, "");
+    // The library is loaded as a shared object. Windows' objects need no
+    // such option: GCC ignores it there, and Clang refuses it for MSVC's
+    // targets.
+    #[cfg(not(windows))]
+    add(&mut flags, "-fPIC", "");
     for flag in FLAGS {
         add(&mut flags, flag, "");
     }
@@ -48,14 +37,16 @@ pub fn compile_flags(build: &Build, compiler: &Tool) -> Vec<OsString> {
     // The machine the proc-macro runs on, which need not be the compiler's
     // default: a 32-bit toolchain on a 64-bit system, an x86_64 one under
     // Rosetta. Apple's compilers take `-arch`, other Clangs the target (but
-    // not Rust's RISC-V names, which carry extension letters), GCC `-m32` or
-    // `-m64` on x86.
+    // not Rust's RISC-V names, which carry extension letters that Clang
+    // does not know), GCC `-m32` or `-m64` on x86.
     let arch = build.arch.as_str();
-    if build.vendor == "apple" {
+    if *build.vendor == "apple" {
         add(&mut flags, "-arch", "");
         add(&mut flags, if arch == "aarch64" { "arm64" } else { arch }, "");
-    } else if compiler.clang && !crate::tools::contains(build.target.as_bytes(), b"riscv") {
-        add(&mut flags, "--target=", &build.target);
+    } else if matches!(family, Family::Clang) {
+        if !contains(build.target.as_bytes(), b"riscv") {
+            add(&mut flags, "--target=", &build.target);
+        }
     } else if arch == "x86" {
         add(&mut flags, "-m32", "");
     } else if arch == "x86_64" {
@@ -79,77 +70,17 @@ pub fn optimisation(opt_level: &str) -> &str {
 }
 
 /// The arguments that compile `source` into `object`.
-pub fn unit_args(_: &Tool, source: OsString, object: &OsString) -> Vec<OsString> {
-    let mut args: Vec<OsString> = Vec::new();
+pub fn unit_args(source: OsString, object: &OsString) -> Kept<Vec<OsString>> {
+    let source = kept(source);
+    let mut args: Kept<Vec<OsString>> = kept(Vec::new());
     add(&mut args, "-c", "");
-    args.push(source);
+    args.push(ManuallyDrop::into_inner(source));
     add(&mut args, "-o", "");
     args.push(object.clone());
     args
 }
 
+const STANDARD: &str = "-std=c++17";
+
 /// The options that ask for C++17 and only check a source.
-pub fn syntax_check(_: &Tool) -> [&'static str; 2] {
-    ["-std=c++17", "-fsyntax-only"]
-}
-
-/// `ar` adds the objects to `libglossmark_engine.a`, made anew.
-pub fn archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
-    let path = join(&build.out_dir, "libglossmark_engine.a");
-    let _ = ManuallyDrop::new(std::fs::remove_file(&path));
-    let mut command = archiver.command();
-    let _ = command.arg("crs").arg(&path);
-    command
-}
-
-// The runtime and the advice for the systems other than Windows, which
-// has its own.
-
-/// The C++ runtime that the system's compilers link by default.
-#[cfg(not(windows))]
-pub fn platform_runtime(build: &Build) -> Option<&'static str> {
-    Some(runtime_for(&build.os))
-}
-
-/// The C++ runtime that the compilers of the system `os` link by default.
-#[cfg(not(windows))]
-pub fn runtime_for(os: &str) -> &'static str {
-    match os {
-        "macos" | "ios" | "freebsd" | "openbsd" => "dylib=c++",
-        // Android's C++ runtime (on a host such as Termux) is LLVM's, as a
-        // shared library under that name.
-        "android" => "dylib=c++_shared",
-        _ => "dylib=stdc++",
-    }
-}
-
-#[cfg(not(windows))]
-const LINUX: Hints = Hints {
-    install_compiler: "install one (on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`)",
-    new_enough: "GCC 7 or Clang 5 at least; on Debian or Ubuntu: `apt-get install g++` or `apt-get install clang`",
-    install_archiver: "Install binutils (on Debian or Ubuntu: `apt-get install binutils`)",
-};
-
-#[cfg(not(windows))]
-const APPLE: Hints = Hints {
-    install_compiler: "install Xcode's command line tools (`xcode-select --install`)",
-    new_enough: "Xcode 10 at least",
-    install_archiver: "Xcode's command line tools have one (`xcode-select --install`)",
-};
-
-#[cfg(not(windows))]
-const OTHER: Hints = Hints {
-    install_compiler: "install g++ or clang++ from the system's packages",
-    new_enough: "GCC 7 or Clang 5 at least",
-    install_archiver: "Install binutils or LLVM from the system's packages",
-};
-
-/// The advice for a host of this system.
-#[cfg(not(windows))]
-pub fn hints(build: &Build) -> &'static Hints {
-    match build.os.as_str() {
-        "linux" => &LINUX,
-        "macos" | "ios" => &APPLE,
-        _ => &OTHER,
-    }
-}
+pub const SYNTAX_CHECK: [&str; 2] = [STANDARD, "-fsyntax-only"];

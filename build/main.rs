@@ -1,115 +1,160 @@
 //! Compiles the C++ engine with the system's C++ compiler, one process per
-//! translation unit, all running at once, archives the objects and links the
-//! archive into the proc-macro.
+//! translation unit, all running at once, and links the objects into the
+//! proc-macro: as they are where the linker takes them so, or else through
+//! an archive.
 //!
 //! Compilers come in two families. GNU-style ones (GCC, Clang) take `-`
 //! flags; on a Windows host, cl-style ones (MSVC's `cl.exe`, `clang-cl`)
-//! take `/` flags. The archive follows the target: MSVC's linker reads
-//! `NAME.lib` from `lib.exe`, every other one `libNAME.a` from `ar`.
+//! take `/` flags. Where there is an archive (on Windows, or with the C++
+//! runtime that CXXSTDLIB names), it follows the target: MSVC's linker
+//! reads `NAME.lib` from `lib.exe`, every other one `libNAME.a` from `ar`.
 //!
 //! A proc-macro's build script runs on the machine that the proc-macro is
 //! built for, so what only a Windows host needs is compiled only there
 //! (`#[cfg(windows)]`). This script is compiled before anything else on
 //! every cold build of a crate that uses the derive, so it is kept small.
 
+// The compiler families' options: GNU-style everywhere, cl-style on a
+// Windows host only.
+#[cfg(windows)]
+mod cl;
+mod family;
 mod gnu;
 mod tools;
+
+// The host: each of these modules gives the same functions (`find_tools`,
+// `archive`, `platform_runtime`, `hints`).
+#[cfg(not(windows))]
+mod unix;
+#[cfg(not(windows))]
+use unix as host;
 #[cfg(windows)]
 mod windows;
-
-// The host's toolchain: each of these modules gives the same functions
-// (`find_tools`, `compile_flags`, `unit_args`, `syntax_check`, `archive`,
-// `platform_runtime`, `hints`); on Windows they choose between the cl and
-// the GNU family.
-#[cfg(not(windows))]
-use gnu as host;
 #[cfg(windows)]
 use windows as host;
 
+use family::Family;
 use std::ffi::OsString;
 use std::mem::ManuallyDrop;
 use std::process::Stdio;
-use tools::{add_args, cargo, concat, fail, join, push_words, text, Build, Hints, Tool};
+use tools::{add_args, cargo, concat, fail, join, kept, push_words, text, Build, Hints, Kept, Setting, Tool};
 
-/// The engine's translation units, relative to the crate root. Each one
-/// includes a group of the engine's source files: few units compile faster
-/// than many, since each pays for its headers once. Two keep two cores busy;
-/// where cargo lets four or more compilers run, the same code in four units
-/// finishes sooner. CMake reads both lists from here (cmake/engine_units.cmake).
-const UNITS: &[&str] = &["engine/src/unit2_parse.cpp", "engine/src/unit2_derive.cpp"];
-const UNITS_FOR_FOUR_JOBS: &[&str] = &[
-    "engine/src/unit4_parse.cpp",
-    "engine/src/unit4_tokens_generics.cpp",
-    "engine/src/unit4_expand_entry.cpp",
-    "engine/src/unit4_messages.cpp",
-];
+/// The engine's translation units, in the file that CMake and the checks
+/// read too: its first line lists the two-unit set, its second the
+/// four-unit one, each unit a path from the crate root, the paths
+/// separated by spaces. Each unit includes a group of the engine's source
+/// files: few units compile faster than many, since each pays for its
+/// headers once. Two keep two cores busy; where cargo lets four or more
+/// compilers run, the same code in four units finishes sooner.
+const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 
 fn main() {
-    // What main holds lives until the process ends: dropping it would
-    // compile drop glue for nothing.
-    let build = ManuallyDrop::new(Build::from_env());
+    // What main holds is kept until the process ends (`tools::Kept`).
+    let build = Build::from_env();
     cargo("rerun-if-changed", "build");
     cargo("rerun-if-changed", "engine/src");
     cargo("rerun-if-changed", "engine/include");
     let hints = host::hints(&build);
-    let tools = ManuallyDrop::new(host::find_tools(&build));
+    let tools = host::find_tools(&build);
     let (compiler, archiver) = (&tools.0, &tools.1);
-    let mut flags = host::compile_flags(&build, compiler);
-    if let (Some(extra), _) = tools::lookup("CXXFLAGS", &build.target) {
-        push_words(&text(&extra), &mut flags);
+    let mut flags = compile_flags(&build, compiler);
+    if let Setting::Set { value: extra, .. } = tools::lookup("CXXFLAGS", &build.target) {
+        let _ = push_words(&text(&extra), &mut flags);
     }
     let objects = compile(&build, compiler, &flags, hints);
-    archive(&build, archiver, &objects, hints);
-    link(&build);
+    link(&build, &objects, archiver, hints);
+}
+
+/// The engine's units, and where the two-unit set ends among them: the
+/// four-unit set follows it.
+fn unit_lists() -> (Kept<Vec<OsString>>, usize) {
+    let mut lists = kept(Vec::new());
+    let two = push_words(UNIT_LISTS, &mut lists);
+    (lists, two)
+}
+
+/// Every compile's options but CXXFLAGS, as the compiler's family has them.
+fn compile_flags(build: &Build, compiler: &Tool) -> Kept<Vec<OsString>> {
+    match compiler.family {
+        Family::Gcc | Family::Clang => gnu::compile_flags(build, &compiler.family),
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::compile_flags(&cl::Settings {
+            opt_level: &build.opt_level,
+            debug: build.debug,
+            target_features: &build.features,
+            family: &compiler.family,
+            target: &build.target,
+            root: &build.root,
+        }),
+    }
+}
+
+/// The arguments that compile `source` into `object`.
+fn unit_args(compiler: &Tool, source: OsString, object: &OsString) -> Kept<Vec<OsString>> {
+    match compiler.family {
+        Family::Gcc | Family::Clang => gnu::unit_args(source, object),
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::unit_args(source, object, &compiler.family),
+    }
+}
+
+/// The options that ask for C++17 and only check a source.
+fn syntax_check(family: &Family) -> [&'static str; 2] {
+    match family {
+        Family::Gcc | Family::Clang => gnu::SYNTAX_CHECK,
+        #[cfg(windows)]
+        Family::Cl | Family::ClangCl => cl::SYNTAX_CHECK,
+    }
 }
 
 /// Compiles the units, every compiler at once: the units are few, and the
 /// slowest one bounds the build whatever the order. Returns the objects.
-fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Vec<OsString> {
+fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Kept<Vec<OsString>> {
+    let (lists, two) = unit_lists();
     let units = match build.jobs.as_str() {
-        "" | "1" | "2" | "3" => UNITS,
-        _ => UNITS_FOR_FOUR_JOBS,
+        "" | "1" | "2" | "3" => &lists[0..two],
+        _ => &lists[two..lists.len()],
     };
-    let mut children = Vec::new();
-    let mut objects: Vec<OsString> = Vec::new();
-    let mut not_run = None;
+    let mut children = kept(Vec::new());
+    let mut objects: Kept<Vec<OsString>> = kept(Vec::new());
+    let mut not_run = kept(None);
     for unit in units {
         // unit0.o, unit1.o...: there are fewer than ten.
-        let mut name = String::from("unit");
+        let mut name = kept(String::from("unit"));
         name.push((b'0' + children.len() as u8) as char);
         name.push_str(".o");
-        let object = join(&build.out_dir, &name);
+        let object = kept(join(&build.out_dir, &name));
         let mut command = compiler.command();
         add_args(&mut command, flags);
         add_args(
             &mut command,
-            &host::unit_args(compiler, join(&build.root, unit), &object),
+            &unit_args(compiler, join(&build.root, &text(unit)), &object),
         );
         match tools::spawn(&mut command) {
             Ok(child) => children.push(child),
             Err(why) => {
-                not_run = Some(why);
+                *not_run = Some(why);
                 break;
             }
         }
-        objects.push(object);
+        objects.push(ManuallyDrop::into_inner(object));
     }
     // When a compiler could not be started, the ones already started finish
     // before the build stops.
-    let mut failed = String::new();
+    let mut failed = kept(String::new());
     let mut index = 0;
     while index < children.len() {
         if !tools::succeeded(&mut children[index]) {
             failed.push(' ');
-            failed.push_str(units[index]);
+            failed.push_str(&text(&units[index]));
         }
         index += 1;
     }
-    if let Some(why) = not_run {
+    if let Some(why) = &*not_run {
         cannot_run(
             "C++ compiler",
             compiler,
-            &why,
+            why,
             &[
                 "glossmark's engine is C++17 and needs a C++ compiler: ",
                 hints.install_compiler,
@@ -146,17 +191,17 @@ fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) ->
 /// earlier value). cl-style compilers keep `__cplusplus` at 199711L and give
 /// the standard as `_MSVC_LANG`.
 fn supports_cxx17(compiler: &Tool, out_dir: &OsString) -> bool {
-    let probe = join(out_dir, "cxx17.cpp");
+    let probe = kept(join(out_dir, "cxx17.cpp"));
     let source = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n#error\n#endif\n";
-    if ManuallyDrop::new(std::fs::write(&probe, source)).is_err() {
+    if ManuallyDrop::new(std::fs::write(&*probe, source)).is_err() {
         return false;
     }
-    let options = host::syntax_check(compiler);
+    let options = syntax_check(&compiler.family);
     let mut command = compiler.command();
     let _ = command
         .arg(options[0])
         .arg(options[1])
-        .arg(&probe)
+        .arg(&*probe)
         .stdout(Stdio::null())
         .stderr(Stdio::null());
     matches!(tools::run(&mut command), Ok((true, _)))
@@ -194,18 +239,27 @@ fn cannot_run(what: &str, tool: &Tool, why: &str, advice: &[&str]) -> ! {
     fail(&message)
 }
 
-/// Tells cargo to link the archive and the C++ runtime: the one CXXSTDLIB
-/// names, if set, or else the platform's.
-fn link(build: &Build) {
-    let mut search = String::from("native=");
-    search.push_str(&text(&build.out_dir));
-    cargo("rustc-link-search", &search);
-    cargo("rustc-link-lib", "static=glossmark_engine");
-    let named = match tools::lookup("CXXSTDLIB", &build.target) {
-        (Some(value), _) => Some(text(&value)),
-        (None, _) => None,
-    };
-    if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
-        cargo("rustc-link-lib", runtime);
+/// Tells cargo to link the engine and the C++ runtime: the one CXXSTDLIB
+/// names, if set, or else the platform's. With the platform's runtime, the
+/// host may hand the objects to the linker as they are, which spares the
+/// archiver's run; otherwise the objects are archived, and rustc links the
+/// archive and the runtime as libraries.
+fn link(build: &Build, objects: &[OsString], archiver: &Tool, hints: &Hints) {
+    let named = kept(match tools::lookup("CXXSTDLIB", &build.target) {
+        Setting::Set { value, .. } => Some(ManuallyDrop::into_inner(text(&value))),
+        Setting::Unset { .. } => None,
+    });
+    if named.is_some() || !host::link_objects(build, objects) {
+        archive(build, archiver, objects, hints);
+        let mut search = kept(String::from("native="));
+        search.push_str(&text(&build.out_dir));
+        cargo("rustc-link-search", &search);
+        cargo("rustc-link-lib", "static=glossmark_engine");
+        if let Some(runtime) = tools::runtime_library(&named, host::platform_runtime(build)) {
+            cargo("rustc-link-lib", runtime);
+        }
+    }
+    if let Some(flag) = host::strip_debug_info(build) {
+        cargo("rustc-link-arg", flag);
     }
 }

@@ -11,44 +11,55 @@
 //! environment map, the child's pipes, the error's boxed payload) would be
 //! compiled here for a process that ends moments later anyway. They are held
 //! in `ManuallyDrop` (CONTRIBUTING.md, "Keeping the build cheap").
+//!
+//! The same goes for the script's own values: `Build`, the tools, the texts
+//! that the helpers return and the lists of arguments are `Kept`, never
+//! dropped. Every call made while a value that needs dropping is alive
+//! gets an unwinding path that drops it, and LLVM selects the instructions
+//! of such calls on its slow path: keeping them saved the script's compile
+//! about a tenth of its instructions (MEASUREMENTS.md).
 
+use crate::family::{self, Family};
 use std::env;
 use std::ffi::OsString;
 use std::io;
 use std::mem::ManuallyDrop;
+#[cfg(windows)]
+use std::process::Stdio;
 use std::process::{exit, Child, Command};
 
-/// What cargo says about this build, read once.
+/// What cargo says about this build, read once and kept for the whole
+/// run.
 pub struct Build {
-    pub root: OsString,
-    pub out_dir: OsString,
+    pub root: Kept<OsString>,
+    pub out_dir: Kept<OsString>,
     /// The triple the proc-macro is built for: the host's.
-    pub target: String,
+    pub target: Kept<String>,
     /// The target's system: only the other systems' choices read it, a
     /// Windows host being always Windows.
     #[cfg(not(windows))]
-    pub os: String,
+    pub os: Kept<String>,
     /// The target's environment (msvc, gnu) and features (crt-static):
     /// only the Windows code reads them.
     #[cfg(windows)]
-    pub env: String,
-    pub arch: String,
-    pub vendor: String,
+    pub env: Kept<String>,
+    pub arch: Kept<String>,
+    pub vendor: Kept<String>,
     #[cfg(windows)]
-    pub features: String,
+    pub features: Kept<String>,
     /// `OPT_LEVEL`, empty when unset.
-    pub opt_level: String,
+    pub opt_level: Kept<String>,
     /// Whether the profile asks for debug info at all: cargo does not say
     /// how much.
     pub debug: bool,
-    pub jobs: String,
+    pub jobs: Kept<String>,
 }
 
 impl Build {
     pub fn from_env() -> Build {
         Build {
-            root: var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"),
-            out_dir: var("OUT_DIR").expect("OUT_DIR"),
+            root: kept(var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR")),
+            out_dir: kept(var("OUT_DIR").expect("OUT_DIR")),
             target: string_var("TARGET"),
             #[cfg(not(windows))]
             os: string_var("CARGO_CFG_TARGET_OS"),
@@ -72,52 +83,58 @@ pub struct Tool {
     pub name: OsString,
     /// Where the name came from, for messages.
     pub source: String,
+    /// When no variable names the tool: the names looked up, each after a
+    /// space (" CXX_x HOST_CXX CXX"), for saying where another default
+    /// came from.
+    pub unset: Option<String>,
     /// The program and its leading arguments.
     pub words: Vec<OsString>,
     /// A compiler cache from RUSTC_WRAPPER that runs the program.
     pub wrapper: Option<OsString>,
-    /// Whether the program takes cl's options; only a Windows host has
-    /// such compilers.
-    #[cfg(windows)]
-    pub cl: bool,
-    /// Whether the program is a Clang, which is told the target.
-    pub clang: bool,
+    /// A compiler's family, decided when it is found.
+    pub family: Family,
     /// The environment that Visual Studio's tools need, when found.
     #[cfg(windows)]
     pub environment: Option<crate::windows::Environment>,
 }
 
 impl Tool {
-    /// The tool that `name` (CXX, AR) names, or `default` with the names
-    /// that `lookup` tried.
-    pub fn from_env(name: &str, target: &str, default: &str) -> (Tool, Option<String>) {
+    /// The tool that `name` (CXX, AR) names, or else `default`.
+    pub fn from_env(name: &str, target: &str, default: &str) -> Kept<Tool> {
         match lookup(name, target) {
-            (Some(value), source) => (Tool::new(value, source), None),
-            (None, tried) => (
-                Tool::new(default.into(), default_source("the default", &tried)),
-                Some(tried),
-            ),
+            Setting::Set { key, value } => {
+                let source = concat(&["from ", &key]);
+                Tool::new(ManuallyDrop::into_inner(value), ManuallyDrop::into_inner(source))
+            }
+            Setting::Unset { tried } => {
+                let mut tool = Tool::new(default.into(), default_source("the default", &tried));
+                tool.unset = Some(ManuallyDrop::into_inner(tried));
+                tool
+            }
         }
     }
 
-    pub fn new(name: OsString, source: String) -> Tool {
-        let words = words_of(&name);
-        Tool {
+    /// The compiler that `CXX` names, or else `default`, with its family.
+    pub fn compiler_from_env(target: &str, default: &str) -> Kept<Tool> {
+        let mut compiler = Tool::from_env("CXX", target, default);
+        compiler.family = family::of(&compiler.words, compiler.names_wrapper() as usize);
+        compiler
+    }
+
+    pub fn new(name: OsString, source: String) -> Kept<Tool> {
+        let mut tool = kept(Tool {
             name,
             source,
-            words,
+            unset: None,
+            words: Vec::new(),
             wrapper: None,
-            #[cfg(windows)]
-            cl: false,
-            clang: false,
+            family: Family::Gcc,
             #[cfg(windows)]
             environment: None,
-        }
-    }
-
-    /// The program's name, without a wrapper that CXX names first.
-    pub fn program(&self) -> String {
-        text(&self.words[self.names_wrapper() as usize])
+        });
+        let fields = &mut *tool;
+        words_of(&fields.name, &mut fields.words);
+        tool
     }
 
     /// Whether the tool's first word is a compiler wrapper, and a program
@@ -141,18 +158,18 @@ impl Tool {
     }
 
     /// The tool's name as the messages show it.
-    pub fn quoted(&self) -> String {
+    pub fn quoted(&self) -> Kept<String> {
         concat(&["\"", &text(&self.name), "\""])
     }
 
     /// The tool's name and where it came from, for messages.
-    pub fn described(&self) -> String {
+    pub fn described(&self) -> Kept<String> {
         concat(&[&self.quoted(), " (", &self.source, ")"])
     }
 }
 
 /// Starts `command`, or says why it could not be started.
-pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, String> {
+pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, Kept<String>> {
     let child = ManuallyDrop::new(command.spawn());
     match &*child {
         Ok(_) => Ok(child),
@@ -162,7 +179,7 @@ pub fn spawn(command: &mut Command) -> Result<ManuallyDrop<io::Result<Child>>, S
 
 /// Runs `command` to its end: whether it succeeded, with its exit status
 /// as text, or why it could not be run.
-pub fn run(command: &mut Command) -> Result<(bool, String), String> {
+pub fn run(command: &mut Command) -> Result<(bool, Kept<String>), Kept<String>> {
     let status = ManuallyDrop::new(command.status());
     match &*status {
         Ok(status) => Ok((status.success(), display(status))),
@@ -182,7 +199,7 @@ pub fn succeeded(child: &mut io::Result<Child>) -> bool {
 /// or directory"): telling `NotFound` apart would compile the table of
 /// every error kind into this script. It is shown through a reference, as
 /// an `io::Error` itself would bring its drop glue with it.
-pub fn why_not_run(e: &io::Error) -> String {
+pub fn why_not_run(e: &io::Error) -> Kept<String> {
     display(&e)
 }
 
@@ -191,10 +208,75 @@ pub fn exists(path: &OsString) -> bool {
     ManuallyDrop::new(std::fs::metadata(path)).is_ok()
 }
 
+/// A value held until the process ends. A value that the script would
+/// drop moments before it exits anyway compiles its drop glue for nothing,
+/// and every call made while it is alive an unwinding path that drops it:
+/// a kept one has neither.
+pub type Kept<T> = ManuallyDrop<T>;
+
+/// `value`, held until the process ends.
+pub fn kept<T>(value: T) -> Kept<T> {
+    ManuallyDrop::new(value)
+}
+
+/// A command that runs `program`.
+#[cfg(windows)]
+pub fn command(program: &OsString) -> ManuallyDrop<Command> {
+    ManuallyDrop::new(Command::new(program))
+}
+
+/// What `command` prints, or why it could not be run or failed. What it
+/// says on stderr is left out.
+#[cfg(windows)]
+pub fn output(command: &mut Command) -> Result<Vec<u8>, Kept<String>> {
+    let _ = command.stdin(Stdio::null()).stderr(Stdio::null());
+    let output = ManuallyDrop::new(command.output());
+    match &*output {
+        Ok(output) if output.status.success() => Ok(output.stdout.clone()),
+        Ok(output) => Err(display(&output.status)),
+        Err(e) => Err(why_not_run(e)),
+    }
+}
+
+/// The text of the file at `path`, if it can be read as UTF-8.
+#[cfg(windows)]
+pub fn read_text(path: &OsString) -> Option<String> {
+    match &*ManuallyDrop::new(std::fs::read_to_string(path)) {
+        Ok(text) => Some(text.clone()),
+        Err(_) => None,
+    }
+}
+
+/// The names of what the folder `dir` holds, none if it cannot be read.
+#[cfg(windows)]
+pub fn names_in(dir: &OsString) -> Vec<String> {
+    let mut names = Vec::new();
+    let mut entries = ManuallyDrop::new(std::fs::read_dir(dir));
+    if let Ok(entries) = &mut *entries {
+        loop {
+            match &*ManuallyDrop::new(entries.next()) {
+                Some(Ok(entry)) => names.push(ManuallyDrop::into_inner(text(&entry.file_name()))),
+                Some(Err(_)) => continue,
+                None => break,
+            }
+        }
+    }
+    names
+}
+
+/// `ar` adds the objects to `libglossmark_engine.a`, made anew.
+pub fn ar_archive(build: &Build, archiver: &Tool) -> ManuallyDrop<Command> {
+    let path = kept(join(&build.out_dir, "libglossmark_engine.a"));
+    let _ = ManuallyDrop::new(std::fs::remove_file(&*path));
+    let mut command = archiver.command();
+    let _ = command.arg("crs").arg(&*path);
+    command
+}
+
 /// Where a tool's name came from when none of the names `lookup` `tried`
 /// is set: `origin` ("the default").
 pub fn default_source(origin: &str, tried: &str) -> String {
-    concat(&[origin, ", since none of", tried, " is set"])
+    ManuallyDrop::into_inner(concat(&[origin, ", since none of", tried, " is set"]))
 }
 
 /// Compiler wrappers, which CXX may name before the compiler.
@@ -214,9 +296,13 @@ pub fn caches_compiles(value: &str) -> bool {
     names_one_of(value, RUSTC_CACHES)
 }
 
-fn names_one_of(name: &str, names: &[&str]) -> bool {
+/// Whether the file name of `path` holds one of `names`: its folders may
+/// be called anything (`/opt/ccache/bin/g++` is no wrapper).
+fn names_one_of(path: &str, names: &[&str]) -> bool {
+    let path = path.as_bytes();
+    let name = &path[file_name_start(path)..path.len()];
     for candidate in names {
-        if contains(name.as_bytes(), candidate.as_bytes()) {
+        if contains(name, candidate.as_bytes()) {
             return true;
         }
     }
@@ -241,11 +327,11 @@ pub fn var(name: &str) -> Option<OsString> {
 }
 
 /// A variable's value as text, empty when unset or not UTF-8.
-pub fn string_var(name: &str) -> String {
-    match var(name) {
+pub fn string_var(name: &str) -> Kept<String> {
+    kept(match var(name) {
         Some(value) => value.into_string().unwrap_or_default(),
         None => String::new(),
-    }
+    })
 }
 
 /// The engine's include directories, relative to the crate root.
@@ -261,10 +347,18 @@ pub fn add_includes(flags: &mut Vec<OsString>, option: &str, root: &OsString) {
 
 /// `dir/name` as one argument.
 pub fn join(dir: &OsString, name: &str) -> OsString {
-    let mut path = dir.clone();
+    let mut path = kept(dir.clone());
     path.push("/");
     path.push(name);
-    path
+    ManuallyDrop::into_inner(path)
+}
+
+/// What `lookup` found.
+pub enum Setting {
+    /// The first of the names that is set, and its value.
+    Set { key: Kept<String>, value: Kept<OsString> },
+    /// None is: the names tried, each after a space (" CXX_x HOST_CXX CXX").
+    Unset { tried: Kept<String> },
 }
 
 /// Looks `name` up the way Rust's C/C++ build convention does, first found
@@ -272,35 +366,43 @@ pub fn join(dir: &OsString, name: &str) -> OsString {
 /// `NAME`. The kind is always `HOST`: a proc-macro is built for, and loaded
 /// by, the compiler's own machine, so in a cross build `TARGET_NAME` names
 /// the wrong tool (cargo even gives this script the host as `TARGET`
-/// there). Returns the value, if any, with where it came from ("from CXX"),
-/// or else the names tried (" CXX_x HOST_CXX CXX"), and asks cargo to rerun
-/// the script when any of the names read changes.
-pub fn lookup(name: &str, target: &str) -> (Option<OsString>, String) {
-    let mut tried = String::new();
-    // The four names in the order above.
+/// there). Asks cargo to rerun the script when any of the names read
+/// changes, the one found included.
+pub fn lookup(name: &str, target: &str) -> Setting {
+    let mut tried = kept(String::new());
     let mut kind = 0;
     while kind < 4 {
-        let mut key = String::new();
-        if kind == 2 {
-            key.push_str("HOST_");
-        }
-        key.push_str(name);
-        if kind == 0 {
-            key.push('_');
-            key.push_str(target);
-        } else if kind == 1 {
-            key.push('_');
-            underscore_onto(target, &mut key);
-        }
+        let key = key(kind, name, target);
         cargo("rerun-if-env-changed", &key);
         if let Some(value) = var(&key) {
-            return (Some(value), concat(&["from ", &key]));
+            return Setting::Set {
+                key,
+                value: kept(value),
+            };
         }
         tried.push(' ');
         tried.push_str(&key);
         kind += 1;
     }
-    (None, tried)
+    Setting::Unset { tried }
+}
+
+/// The name that `lookup` tries in its turn `kind`, 0 to 3.
+fn key(kind: u8, name: &str, target: &str) -> Kept<String> {
+    match kind {
+        // CXX_x86_64-pc-windows-msvc
+        0 => concat(&[name, "_", target]),
+        // CXX_x86_64_pc_windows_msvc
+        1 => {
+            let mut key = concat(&[name, "_"]);
+            underscore_onto(target, &mut key);
+            key
+        }
+        // HOST_CXX
+        2 => concat(&["HOST_", name]),
+        // CXX
+        _ => kept(String::from(name)),
+    }
 }
 
 /// The C++ runtime to link, as `rustc-link-lib` takes it: the one that a
@@ -316,16 +418,14 @@ pub fn runtime_library<'a>(named: &'a Option<String>, platform: Option<&'a str>)
 /// The words of a tool's command: as the convention has it, the value split
 /// on white space into the program and its leading arguments (`ccache g++`,
 /// `clang++ --target=...`), unless the whole of it is a path that exists
-/// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
-fn words_of(tool: &OsString) -> Vec<OsString> {
-    let mut words = Vec::new();
+/// (`C:\Program Files\LLVM\bin\clang-cl.exe`). Appended to `words`.
+fn words_of(tool: &OsString, words: &mut Vec<OsString>) {
     if !exists(tool) {
-        push_words(&text(tool), &mut words);
+        let _ = push_words(&text(tool), words);
     }
     if words.is_empty() {
         words.push(tool.clone());
     }
-    words
 }
 
 /// Adds owned arguments to a command. `Command::arg` is compiled for two
@@ -340,32 +440,41 @@ pub fn add_args(command: &mut Command, args: &[OsString]) {
 
 /// Appends `first` and `rest` as one argument.
 pub fn add(args: &mut Vec<OsString>, first: &str, rest: &str) {
-    let mut arg = OsString::from(first);
+    let mut arg = kept(OsString::from(first));
     arg.push(rest);
-    args.push(arg);
+    args.push(ManuallyDrop::into_inner(arg));
 }
 
 /// `value` as text, with anything that is not UTF-8 replaced.
-pub fn text(value: &OsString) -> String {
-    value.to_string_lossy().into_owned()
+pub fn text(value: &OsString) -> Kept<String> {
+    kept(value.to_string_lossy().into_owned())
 }
 
-/// Appends the white-space separated words of `text`. Split by hand: the
-/// standard splitter is generic code that this script would compile for
-/// one call.
-pub fn push_words(text: &str, words: &mut Vec<OsString>) {
-    let mut word = String::new();
+/// Appends the white-space separated words of `text`, and says how many of
+/// them are on its first line. Split by hand: the standard splitter is
+/// generic code that this script would compile for one call.
+pub fn push_words(text: &str, words: &mut Vec<OsString>) -> usize {
+    let before = words.len();
+    let mut first_line = None;
+    let mut word = kept(String::new());
     for ch in text.chars() {
         if ch.is_whitespace() {
             if !word.is_empty() {
-                words.push(OsString::from(std::mem::take(&mut word)));
+                words.push(OsString::from(std::mem::take(&mut *word)));
+            }
+            if ch == '\n' && first_line.is_none() {
+                first_line = Some(words.len() - before);
             }
         } else {
             word.push(ch);
         }
     }
     if !word.is_empty() {
-        words.push(OsString::from(word));
+        words.push(OsString::from(ManuallyDrop::into_inner(word)));
+    }
+    match first_line {
+        Some(count) => count,
+        None => words.len() - before,
     }
 }
 
@@ -375,8 +484,8 @@ pub fn cargo(key: &str, value: &str) {
 }
 
 /// The parts joined into one text.
-pub fn concat(parts: &[&str]) -> String {
-    let mut joined = String::new();
+pub fn concat(parts: &[&str]) -> Kept<String> {
+    let mut joined = kept(String::new());
     for part in parts {
         joined.push_str(part);
     }
@@ -390,8 +499,8 @@ pub fn fail(message: &str) -> ! {
 }
 
 /// An error or an exit status as text.
-pub fn display(value: &dyn std::fmt::Display) -> String {
-    format!("{}", value)
+pub fn display(value: &dyn std::fmt::Display) -> Kept<String> {
+    kept(format!("{}", value))
 }
 
 /// Whether `needle`, in lower case, occurs in `haystack` in any case
@@ -408,6 +517,12 @@ pub fn contains(haystack: &[u8], needle: &[u8]) -> bool {
     false
 }
 
+/// Whether `text` ends with `end`, which is in lower case, in any case.
+#[cfg(any(windows, test))]
+pub fn ends_with(text: &[u8], end: &[u8]) -> bool {
+    text.len() >= end.len() && same_ignoring_case(&text[text.len() - end.len()..text.len()], end)
+}
+
 /// Whether `text` equals `lower`, which is in lower case, in any case.
 pub fn same_ignoring_case(text: &[u8], lower: &[u8]) -> bool {
     if text.len() != lower.len() {
@@ -421,6 +536,16 @@ pub fn same_ignoring_case(text: &[u8], lower: &[u8]) -> bool {
         index += 1;
     }
     true
+}
+
+/// Where the file name in `path` starts: after its folders, which may say
+/// anything (`/opt/clang-cache/bin/g++`).
+pub fn file_name_start(path: &[u8]) -> usize {
+    let mut start = path.len();
+    while start > 0 && path[start - 1] != b'/' && path[start - 1] != b'\\' {
+        start -= 1;
+    }
+    start
 }
 
 /// Appends `target` to `out` with each `-` written `_`.

@@ -1,11 +1,11 @@
 # Checks that each of the build script's two sets of translation units
-# includes every engine source file (engine/src/**/*.cpp other than the
-# units themselves) exactly once: a file left out links into nothing in that
+# (engine/src/units.txt) includes every engine source file
+# (engine/src/**/*.cpp other than the units themselves) exactly once: a file left out links into nothing in that
 # set, and a file in two units defines its functions twice.
 # Run as `cmake -DROOT=<repository> -P check_engine_units.cmake`.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/engine_units.cmake)
-glossmark_engine_units(${ROOT} two four scripts)
+glossmark_engine_units(${ROOT} two four units_file)
 
 file(GLOB_RECURSE sources ${ROOT}/engine/src/*.cpp)
 list(REMOVE_ITEM sources ${two} ${four})
@@ -46,7 +46,7 @@ foreach(split two four)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "the engine's translation units (from ${scripts}) "
+  message(FATAL_ERROR "the engine's translation units (from ${units_file}) "
     "must include each engine source once in each set:${problems}")
 endif()
 list(LENGTH sources count)

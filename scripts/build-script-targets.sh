@@ -7,7 +7,10 @@
 #                           objects, and the C++ runtime's link line (none
 #                           with an empty CXXSTDLIB);
 #   x86_64-linux-android    clang for that target: x86-64 objects and LLVM's
-#                           shared C++ runtime.
+#                           shared C++ runtime;
+#   riscv64gc-unknown-linux-gnu  clang++, which must not be told Rust's
+#                           RISC-V triple: Clang does not know its extension
+#                           letters and stops.
 #
 # The Windows hosts run the build script compiled for Windows, under wine:
 # scripts/windows-build-script.sh. A missing tool fails the run: a check
@@ -68,9 +71,17 @@ run_build_script() {
   [ -z "${EXPECT_FAILURE:-}" ] || fail "$name: the build script succeeded"
 }
 
-# link_lines NAME: the link lines the build script printed, one a line.
+# link_lines NAME: the link lines the build script printed, one a line:
+# libraries as `rustc-link-lib` has them, link arguments after `arg `, each
+# object by its file name.
 link_lines() {
-  grep '^cargo:rustc-link-lib=' "$work/out/$1/stdout" | sed 's/^cargo:rustc-link-lib=//' || true
+  sed -n -e 's/^cargo:rustc-link-lib=//p' -e 's|^cargo:rustc-link-arg=.*/\(unit[0-9]*\.o\)$|arg \1|p' \
+    -e '/^cargo:rustc-link-arg=.*\//!s/^cargo:rustc-link-arg=/arg /p' "$work/out/$1/stdout"
+}
+
+# objects NAME: the objects that the build script hands the linker.
+objects() {
+  sed -n 's/^cargo:rustc-link-arg=\(.*\.o\)$/\1/p' "$work/out/$1/stdout"
 }
 
 expect_link_lines() {
@@ -80,7 +91,7 @@ expect_link_lines() {
 }
 
 # check_objects NAME WHAT COUNTED MATCHING HEADERS: every object in the
-# archive's HEADERS (lines matching COUNTED, one per object) matches
+# objects' HEADERS (lines matching COUNTED, one per object) matches
 # MATCHING, as WHAT objects do.
 check_objects() {
   local name="$1" what="$2" count matching
@@ -93,12 +104,14 @@ check_objects() {
 # g++ by its default name, clang++ with an empty CXXSTDLIB: no runtime.
 run_build_script i686-c++ i686-unknown-linux-gnu
 run_build_script i686-clang++ i686-unknown-linux-gnu CXX=clang++ CXXSTDLIB=
-for name in i686-c++ i686-clang++; do
-  out="$work/out/$name"
-  check_objects "$name" "32-bit ELF" 'Class:' 'Class: *ELF32' "$(readelf -h "$out/libglossmark_engine.a")"
-done
-expect_link_lines i686-c++ "static=glossmark_engine dylib=stdc++ "
+# The platform's runtime goes after the objects; the one CXXSTDLIB names
+# (here none) beside the archive.
+mapfile -t linked < <(objects i686-c++)
+[ "${#linked[@]}" -gt 0 ] || fail "i686-c++: no objects to link"
+check_objects i686-c++ "32-bit ELF" 'Class:' 'Class: *ELF32' "$(readelf -h "${linked[@]}")"
+expect_link_lines i686-c++ "arg unit0.o arg unit1.o arg -lstdc++ "
 expect_link_lines i686-clang++ "static=glossmark_engine "
+check_objects i686-clang++ "32-bit ELF" 'Class:' 'Class: *ELF32' "$(readelf -h "$work/out/i686-clang++/libglossmark_engine.a")"
 
 # An Android host (Termux) links LLVM's shared C++ runtime. There is no
 # Android sysroot here, so clang compiles for the Android target with the
@@ -108,8 +121,19 @@ libstdcxx="$(find /usr/include/c++ -mindepth 1 -maxdepth 1 -name '[0-9]*' | sort
 host_headers="-isystem $libstdcxx -isystem /usr/include/x86_64-linux-gnu/c++/${libstdcxx##*/}"
 run_build_script android x86_64-linux-android CXX=clang++ CXXFLAGS="$host_headers"
 out="$work/out/android"
+mapfile -t linked < <(objects android)
 check_objects android "x86-64 ELF" 'Machine:' 'Machine: *Advanced Micro Devices X86-64' \
-  "$(readelf -h "$out/libglossmark_engine.a")"
-expect_link_lines android "static=glossmark_engine dylib=c++_shared "
+  "$(readelf -h "${linked[@]}")"
+expect_link_lines android "arg unit0.o arg unit1.o arg -lc++_shared "
+
+# A RISC-V host with clang++: Rust's triple names the extensions
+# (`riscv64gc`), which Clang rejects as an unknown target, so the compiler
+# is left to its own. There is no RISC-V toolchain here, so the objects are
+# this machine's: this shows that the build goes through, not a real build.
+run_build_script riscv64-clang++ riscv64gc-unknown-linux-gnu CXX=clang++
+out="$work/out/riscv64-clang++"
+mapfile -t linked < <(objects riscv64-clang++)
+check_objects riscv64-clang++ "ELF" 'Class:' 'Class: *ELF' "$(readelf -h "${linked[@]}")"
+expect_link_lines riscv64-clang++ "arg unit0.o arg unit1.o arg -lstdc++ "
 
 echo "build-script-targets: ok"

@@ -38,9 +38,10 @@ ls -d "$debian_registry"/thiserror-1.* >/dev/null 2>&1 ||
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# A directory registry holding Debian's crates and this checkout, packaged
-# as `cargo package` would publish it.
-if ! cargo package --quiet --offline --no-verify --allow-dirty --target-dir "$tmp/package" 2>"$tmp/package.log"; then
+# A directory registry holding Debian's crates and this checkout's two
+# crates (the proc-macro and its token bridge), packaged as `cargo package`
+# would publish them.
+if ! cargo package --quiet --offline --no-verify --allow-dirty --workspace --target-dir "$tmp/package" 2>"$tmp/package.log"; then
   cat "$tmp/package.log" >&2
   exit 1
 fi
@@ -48,16 +49,18 @@ mkdir -p "$tmp/vendor"
 for crate in "$debian_registry"/*/; do
   ln -s "$crate" "$tmp/vendor/$(basename "$crate")"
 done
-tar -xzf "$tmp"/package/package/glossmark-*.crate -C "$tmp/vendor"
+for packaged in "$tmp"/package/package/glossmark-*.crate; do
+  tar -xzf "$packaged" -C "$tmp/vendor"
+done
 python3 - "$tmp"/vendor/glossmark-*/ <<'PY'
 import hashlib, json, os, sys
-root = sys.argv[1]
-files = {}
-for dirpath, _, names in os.walk(root):
-    for name in names:
-        path = os.path.join(dirpath, name)
-        files[os.path.relpath(path, root)] = hashlib.sha256(open(path, "rb").read()).hexdigest()
-json.dump({"files": files, "package": None}, open(os.path.join(root, ".cargo-checksum.json"), "w"))
+for root in sys.argv[1:]:
+    files = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(dirpath, name)
+            files[os.path.relpath(path, root)] = hashlib.sha256(open(path, "rb").read()).hexdigest()
+    json.dump({"files": files, "package": None}, open(os.path.join(root, ".cargo-checksum.json"), "w"))
 PY
 mkdir -p "$tmp/cargo-home"
 cat >"$tmp/cargo-home/config.toml" <<EOF

@@ -81,20 +81,28 @@ cargo_test_with() {
   mkdir -p "$dir"
   logged "$dir/cargo-test.log" env CXX="$cxx" cargo test --manifest-path "$repo/Cargo.toml" \
     --target-dir "$dir/target" || return 1
-  local archive major expected compilers_seen
-  archive="$(ls -t "$dir"/target/debug/build/glossmark-*/out/libglossmark_engine.a 2>/dev/null | head -n 1 || true)"
+  local out objects major expected compilers_seen
+  # The engine's objects, which the build script links as they are, or
+  # through its archive.
+  out="$(ls -td "$dir"/target/debug/build/glossmark-*/out 2>/dev/null | head -n 1 || true)"
+  objects=()
+  if [ -n "$out" ]; then
+    for object in "$out"/unit*.o "$out"/libglossmark_engine.a; do
+      [ -f "$object" ] && objects+=("$object")
+    done
+  fi
   major="$("$cxx" -dumpversion | cut -d. -f1)"
   case "$cxx" in
     clang*) expected="clang version $major\." ;;
     *) expected="GCC: \(.*\) $major\." ;;
   esac
   compilers_seen=""
-  if [ -n "$archive" ]; then
-    compilers_seen="$(readelf -p .comment "$archive" |
+  if [ "${#objects[@]}" -gt 0 ]; then
+    compilers_seen="$(readelf -p .comment "${objects[@]}" |
       grep -Eo 'GCC: \(.*\) [0-9.]+|clang version [0-9.]+' | sort -u || true)"
   fi
   if [ -z "$compilers_seen" ] || grep -Evq "$expected" <<<"$compilers_seen"; then
-    echo "compiler-matrix: FAILED: with CXX=$cxx, the build script compiled the engine with: ${compilers_seen:-nothing found in ${archive:-no archive}}"
+    echo "compiler-matrix: FAILED: with CXX=$cxx, the build script compiled the engine with: ${compilers_seen:-nothing found in ${objects[*]:-no objects}}"
     return 1
   fi
   echo "compiler-matrix: CXX=$cxx cargo test: ok, engine compiled by $(head -n 1 <<<"$compilers_seen") ($((SECONDS - start))s)"

@@ -43,7 +43,7 @@ fi
 echo "lint-clean: clippy -D warnings on the build script's Windows code (--cfg windows)"
 clippy_driver="$(dirname "$(rustup which rustc 2>/dev/null || command -v rustc)")/clippy-driver"
 if ! "$clippy_driver" --edition 2021 --crate-type bin --cfg windows -A explicit_builtin_cfgs_in_flags \
-  -D warnings "$repo/build/main.rs" -o "$target_root/windows-build-script"; then
+  --emit=metadata -D warnings "$repo/build/main.rs" -o "$target_root/windows-build-script.rmeta"; then
   echo "lint-clean: FAILED: clippy reported warnings in the build script's Windows code"
   exit 1
 fi

@@ -70,8 +70,8 @@ ln -sf "$old_cargo" "$bin/cargo"
 
 echo "oldest-toolchain: cargo test"
 if ! (cd "$copy" && env PATH="$bin:$PATH" RUSTC="$old_rustc" RUSTDOC="$old_rustdoc" \
-  CARGO_TARGET_DIR="$target_root/target" "$old_cargo" test --offline); then
+  CARGO_TARGET_DIR="$target_root/target" "$old_cargo" test --offline --workspace); then
   echo "oldest-toolchain: FAILED with rustc $version"
   exit 1
 fi
-echo "oldest-toolchain: ok: the crate builds and its tests pass with rustc $version"
+echo "oldest-toolchain: ok: the crate and its bridge build and their tests pass with rustc $version"

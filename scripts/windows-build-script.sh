@@ -21,6 +21,9 @@
 #
 # Every scenario runs and every mismatch is listed before the run fails. A
 # missing tool fails the run: a check that cannot run must not pass.
+# The scenarios' variables and checks are single-quoted, to be expanded
+# when each one runs.
+# shellcheck disable=SC2016
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 work="${GLOSSMARK_CHECK_TARGET_DIR:-$repo/target/checks}/windows-build-script"
@@ -184,18 +187,22 @@ default_toolset() {
 }
 
 # What vswhere prints for an instance that has the components given: CRLF
-# line ends, and a description in the console's code page, not UTF-8.
+# line ends, and a description that is not UTF-8. Each instance is added to
+# the list of its component; VSWHERE_VERSION gives its version, and
+# VSWHERE_PRERELEASE=1 lists it only under `-prerelease`.
 vswhere_finds() {
-  local instance="$1" component
+  local instance="$1" component list
   shift
   stand_in "$installer" vswhere.exe
   for component in "$@"; do
+    list="$drive_c/$installer/Microsoft.VisualStudio.Component.$component"
+    [ -z "${VSWHERE_PRERELEASE:-}" ] || list="$list.prerelease"
     printf '%s\r\n' "instanceId: 3f2a91c7" "installDate: 14/03/2026 09:12:44" \
       "installationName: VisualStudio/17.8.3+34330.188" "installationPath: $(win "$drive_c/$instance")" \
-      "installationVersion: 17.8.34330.188" "productId: Microsoft.VisualStudio.Product.Community" \
-      "isPrerelease: 0" "displayName: Visual Studio Community 2022" \
+      "installationVersion: ${VSWHERE_VERSION:-17.8.34330.188}" "productId: Microsoft.VisualStudio.Product.Community" \
+      "isPrerelease: ${VSWHERE_PRERELEASE:-0}" "displayName: Visual Studio Community 2022" \
       "$(printf 'description: Entorno de desarrollo integrado con caracter\355sticas completas')" \
-      >"$drive_c/$installer/Microsoft.VisualStudio.Component.$component.txt"
+      >>"$list.txt"
   done
 }
 
@@ -246,6 +253,7 @@ install_mingw() {
 # wrappers in a folder of tools.
 install_llvm_and_wrappers() {
   stand_in "$llvm" clang-cl.exe
+  stand_in "$llvm" clang++.exe
   stand_in "$llvm" llvm-lib.exe
   stand_in "$tools" clang-cl.exe
   stand_in "$tools" sccache.exe
@@ -315,7 +323,7 @@ run() {
   # that gets one more try.
   for _ in 1 2; do
     status=0
-    (cd "$project" && env -i HOME="$HOME" USER="${USER:-root}" PATH="/usr/bin:/bin" \
+    (cd "$project" && env -i HOME="$HOME" USER="${USER:-root}" PATH="/usr/bin:/bin" LC_ALL=C.UTF-8 \
       WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
       CARGO='C:\Users\dev\.cargo\bin\cargo.exe' RUSTC='C:\Users\dev\.cargo\bin\rustc.exe' \
       CARGO_MANIFEST_DIR="$(win "$project")" CARGO_PKG_NAME=glossmark \
@@ -479,7 +487,7 @@ expect_vswhere_asked() {
   expect_ran vswhere "$(win "$drive_c/$installer/vswhere.exe")"
   local got
   got="$(args_of "$log" | tr '\n' ' ')"
-  [ "$got" = "-latest -products * -requires Microsoft.VisualStudio.Component.$1 -format text -nologo " ] ||
+  [ "$got" = "-products * -prerelease -requires Microsoft.VisualStudio.Component.$1 -format text -utf8 -nologo " ] ||
     problem "vswhere.exe was asked: $got"
 }
 
@@ -586,6 +594,33 @@ replay_msvc() {
   echo "windows-build-script: $scenario: replayed: $members $machine objects asking for $crt"
 }
 
+# replay_clang_msvc: the scenario's clang++ commands (LLVM's GNU-style
+# driver for an MSVC target) with Linux's clang++ against Wine's headers,
+# then its lib command with llvm-lib: the archive holds an AMD64 object of
+# each compile.
+replay_clang_msvc() {
+  local log compiles=0
+  for log in $(logs_of clang++); do
+    grep -q '^arg -o$' "$log" || continue
+    replay "$log" clang++ -isystem "$repo/scripts/msvc-headers" -isystem "$wine_include/msvcrt" \
+      -isystem "$wine_include/windows" || {
+      problem "clang++ could not compile what clang++ was given"
+      return 0
+    }
+    compiles=$((compiles + 1))
+  done
+  log="$(logs_of lib | head -n 1)"
+  if [ -z "$log" ] || ! replay "$log" llvm-lib; then
+    problem "llvm-lib could not make the archive from what lib.exe was given"
+    return 0
+  fi
+  local lib machines
+  lib="$(unix "$(sed -n 's/^arg \/OUT://p' "$log" | tr -d '\r')")"
+  machines="$(llvm-readobj --file-headers "$lib" | grep -c "Machine: IMAGE_FILE_MACHINE_AMD64 " || true)"
+  [ "$compiles" -ge 2 ] && [ "$machines" = "$compiles" ] || problem "$machines AMD64 objects in the archive, from $compiles compiles"
+  echo "windows-build-script: $scenario: replayed: $machines AMD64 objects from clang++"
+}
+
 # replay_gnu: the scenario's g++ (or c++) commands with MinGW-w64's g++,
 # then its ar command with MinGW's ar.
 replay_gnu() {
@@ -628,10 +663,15 @@ build_dll() {
     esac
   done <"$work/out/$name/stdout"
   mkdir -p "$work/dll/$name"
+  # The token bridge, the proc-macro's one dependency, as cargo builds it.
+  "$old_rustc" --edition=2021 --crate-name glossmark_bridge --crate-type rlib --target x86_64-pc-windows-gnu \
+    --out-dir "$work/dll/$name" "$repo/bridge/src/lib.rs" ||
+    fail "$name: rustc could not build the bridge"
   # The crate's documentation reads its version, which cargo sets.
   CARGO_PKG_VERSION="$(sed -n 's/^version = "\(.*\)"$/\1/p' "$repo/Cargo.toml" | head -n 1)" \
     "$old_rustc" --edition=2021 --crate-name glossmark --crate-type proc-macro --target x86_64-pc-windows-gnu \
-    -C linker="$mingw-gcc-posix" "${args[@]}" --out-dir "$work/dll/$name" "$repo/src/lib.rs" ||
+    -C linker="$mingw-gcc-posix" "${args[@]}" --extern glossmark_bridge="$work/dll/$name/libglossmark_bridge.rlib" \
+    --out-dir "$work/dll/$name" "$repo/src/lib.rs" ||
     fail "$name: rustc could not build the proc-macro DLL"
   [ -f "$work/dll/$name/glossmark.dll" ] || fail "$name: no glossmark.dll"
 }
@@ -650,17 +690,138 @@ load() {
   return "$status"
 }
 
-# --- Scenarios ---------------------------------------------------------------
+# --- Machines ----------------------------------------------------------------
+# Each is laid out on an empty prefix (reset_machine) when a scenario names
+# it after another one.
 
 sdk_include() { include_of "$1" "$2" "$sdk_elsewhere"; }
 
-# A plain prompt (no Developer prompt's variables) with Visual Studio 2022,
-# and the SDK at a place that only the registry knows.
-reset_machine
-install_vs2022
-install_sdk "$sdk_elsewhere"
-set_kits_root "$(win "$drive_c/$sdk_elsewhere")\\"
-if run plain-vs2022 x86_64-pc-windows-msvc; then
+home="$drive_c/users/John Smith"
+vs_professional="Program Files/Microsoft Visual Studio/2022/Professional"
+vs_accented="Programmes/Visual Studio é/2022"
+vs_preview="Program Files/Microsoft Visual Studio/2022/Preview"
+vs_insiders="Program Files/Microsoft Visual Studio/18/Insiders"
+# shellcheck disable=SC2034 # used in the scenarios' rows
+xwin_include='C:\xwin\crt\include;C:\xwin\sdk\include\ucrt'
+
+# Visual Studio 2022, the SDK at a place that only the registry knows,
+# LLVM and compiler wrappers, and a project under a user folder with a
+# space.
+machine_vs2022() {
+  install_vs2022
+  install_sdk "$sdk_elsewhere"
+  set_kits_root "$(win "$drive_c/$sdk_elsewhere")\\"
+  install_llvm_and_wrappers
+  mkdir -p "$home/source/my project/target/debug/build/glossmark-0f3a/out"
+  ln -sfn "$repo" "$home/source/my project/glossmark"
+}
+machine_vs2022_no_default_txt() {
+  machine_vs2022
+  rm "$drive_c/$vs2022/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt"
+}
+# Visual Studio 2022 and the SDK at its default place, with no registry
+# value, LLVM and wrappers.
+machine_vs2022_sdk_default() {
+  install_vs2022
+  install_sdk "$sdk_default"
+  install_llvm_and_wrappers
+}
+# The only SDK under a folder whose name is not ASCII, which KitsRoot10
+# names.
+machine_sdk_not_ascii() {
+  install_vs2022
+  install_sdk "Kits de développement/10"
+  set_kits_root "$(win "$drive_c/Kits de développement/10")\\"
+}
+machine_build_tools() {
+  install_build_tools
+  install_sdk "$sdk_elsewhere"
+  set_kits_root "$(win "$drive_c/$sdk_elsewhere")\\"
+}
+machine_build_tools_no_arm64() {
+  machine_build_tools
+  rm "$drive_c/$installer/Microsoft.VisualStudio.Component.VC.Tools.ARM64.txt"
+}
+# A Visual Studio without the C++ workload, with Build Tools beside it.
+machine_vs_without_cpp() {
+  install_build_tools
+  install_sdk "$sdk_default"
+  mkdir -p "$drive_c/$vs_professional/Common7/IDE"
+}
+# Visual Studio under a folder whose name is not ASCII.
+machine_vs_not_ascii() {
+  install_sdk "$sdk_default"
+  lay_out_toolset "$vs_accented" 14.38.33130 Hostx64/x64
+  default_toolset "$vs_accented" 14.38.33130
+  vswhere_finds "$vs_accented" VC.Tools.x86.x64
+}
+# Only prereleases: a Preview with a toolset, and a newer Insiders whose
+# toolset is not there.
+machine_prereleases() {
+  install_sdk "$sdk_default"
+  lay_out_toolset "$vs_preview" 14.40.33807 Hostx64/x64
+  default_toolset "$vs_preview" 14.40.33807
+  mkdir -p "$drive_c/$vs_insiders/Common7/IDE"
+  VSWHERE_PRERELEASE=1 VSWHERE_VERSION=17.10.34707.52 vswhere_finds "$vs_preview" VC.Tools.x86.x64
+  VSWHERE_PRERELEASE=1 VSWHERE_VERSION=18.0.11012.119 vswhere_finds "$vs_insiders" VC.Tools.x86.x64
+}
+# A Windows 8.1 SDK with the Universal CRT (its headers under Windows Kits
+# 10), and no SDK 10.
+machine_sdk81_with_ucrt() {
+  install_vs2022
+  mkdir -p "$drive_c/$sdk_default/Include/10.0.10240.0/ucrt" "$drive_c/Program Files (x86)/Windows Kits/8.1/Include/um"
+  echo '// the C runtime header that cl.exe needs' >"$drive_c/$sdk_default/Include/10.0.10240.0/ucrt/corecrt.h"
+}
+machine_vs2022_no_sdk() { install_vs2022; }
+# vswhere finds no instance with the C++ tools.
+machine_no_cpp_tools() {
+  install_vs2022
+  rm -rf "$drive_c/$installer"/*.txt
+}
+machine_sdk_only() { install_sdk "$sdk_default"; }
+# No Visual Studio; clang-cl, llvm-lib and the C runtime's headers
+# elsewhere.
+machine_xwin() {
+  install_sdk "$sdk_default"
+  install_llvm_and_wrappers
+  mkdir -p "$drive_c/xwin/crt/include" "$drive_c/xwin/sdk/include/ucrt"
+  echo '// vcruntime' >"$drive_c/xwin/crt/include/vcruntime.h"
+  echo '// corecrt' >"$drive_c/xwin/sdk/include/ucrt/corecrt.h"
+}
+machine_mingw() { install_mingw; }
+machine_nothing() { :; }
+
+# A Developer prompt: its own cl.exe and INCLUDE (the older toolset and an
+# extra folder), its PATH through WINEPATH; an x86 prompt (its x86-hosted
+# compiler on PATH).
+prompt_bin="$(bin_of "$vs2022" 14.29.30133 Hostx64/x64)"
+prompt_include="$(sdk_include "$vs2022" 14.29.30133);C:\\extra\\include"
+developer_prompt="VCINSTALLDIR='$(win "$drive_c/$vs2022/VC")\\' VSINSTALLDIR='$(win "$drive_c/$vs2022")\\'
+  VSCMD_ARG_TGT_ARCH=x64 VCToolsVersion=14.29.30133 WindowsSdkDir='$(win "$drive_c/$sdk_elsewhere")\\'
+  WindowsSDKVersion='$sdk_version\\' INCLUDE='$prompt_include' WINEPATH='$prompt_bin;$(win "$drive_c/$tools")'"
+x86_prompt="VCINSTALLDIR='$(win "$drive_c/$vs2022/VC")\\' VSINSTALLDIR='$(win "$drive_c/$vs2022")\\'
+  VSCMD_ARG_TGT_ARCH=x86 VCToolsVersion=14.38.33130 WindowsSdkDir='$(win "$drive_c/$sdk_elsewhere")\\'
+  WindowsSDKVersion='$sdk_version\\' INCLUDE='$(sdk_include "$vs2022" 14.38.33130)'
+  WINEPATH='$(bin_of "$vs2022" 14.38.33130 Hostx86/x86)'"
+# The first unit of the two-unit set, from the list the build script reads.
+read -r first_unit _ <"$repo/engine/src/units.txt" || true
+first_unit="${first_unit#engine/src/}"
+[ -n "$first_unit" ] || fail "no units in engine/src/units.txt"
+
+# --- Scenarios ---------------------------------------------------------------
+# row NAME MACHINE TARGET VARIABLES CHECKS: one scenario. The build script
+# runs for TARGET on MACHINE with VARIABLES (shell words, expanded when it
+# runs; EXPECT_FAILURE=1 means that it must fail, RUSTFLAGS_FOR_CFG flags
+# the target's cfg, PROJECT another place for the project), and CHECKS
+# (shell commands) must hold after it.
+
+rows_name=() rows_machine=() rows_target=() rows_vars=() rows_checks=()
+row() {
+  rows_name+=("$1") rows_machine+=("$2") rows_target+=("$3") rows_vars+=("$4") rows_checks+=("$5")
+}
+
+# A plain prompt (no Developer prompt's variables) with Visual Studio 2022.
+row plain-vs2022 vs2022 x86_64-pc-windows-msvc '' '
   expect_vswhere_asked VC.Tools.x86.x64
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
   expect_ran lib "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\lib.exe"
@@ -668,257 +829,249 @@ if run plain-vs2022 x86_64-pc-windows-msvc; then
     expect_env "$tool" INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
     expect_env "$tool" PATH "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)"
   done
-  expect_args cl /nologo /std:c++17 /EHsc /utf-8 /MD /Od /Z7 /I '*engine?include' /I '*engine?src' /c '/Fo*' '*.cpp'
-  expect_no_args cl -std=c++17 -fPIC -c -o -- -m64 -m32 '--target=*'
+  expect_args cl /nologo /std:c++17 /EHsc /utf-8 /MD /Od /Z7 /I "*engine?include" /I "*engine?src" /c "/Fo*" "*.cpp"
+  expect_no_args cl -std=c++17 -fPIC -c -o -- -m64 -m32 "--target=*"
   for variable in VCINSTALLDIR VSINSTALLDIR VSCMD_ARG_TGT_ARCH VCToolsVersion WindowsSdkDir WindowsSDKVersion INCLUDE; do
     grep -qx "cargo:rerun-if-env-changed=$variable" "$work/out/$scenario/stdout" ||
       problem "no rerun-if-env-changed for $variable"
   done
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-if RUSTFLAGS_FOR_CFG="-C target-feature=+crt-static" run crt-static x86_64-pc-windows-msvc; then
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
+row crt-static vs2022 x86_64-pc-windows-msvc 'RUSTFLAGS_FOR_CFG="-C target-feature=+crt-static"' '
   expect_args cl /MT
-  replay_msvc x86_64-pc-windows-msvc libcmt msvcrt AMD64
-fi
+  replay_msvc x86_64-pc-windows-msvc libcmt msvcrt AMD64'
 # i686: the x86 compiler that runs on 64-bit Windows, with the x64 folder
 # on PATH after it for the host's DLLs.
-if run i686 i686-pc-windows-msvc; then
+row i686 vs2022 i686-pc-windows-msvc '' '
   expect_vswhere_asked VC.Tools.x86.x64
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x86)\\cl.exe"
   expect_env cl PATH "$(bin_of "$vs2022" 14.38.33130 Hostx64/x86);$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)"
   expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
-  replay_msvc i686-pc-windows-msvc msvcrt libcmt I386
-fi
+  replay_msvc i686-pc-windows-msvc msvcrt libcmt I386'
 # aarch64: the ARM64 component, and the compiler that runs on ARM64.
-if run aarch64 aarch64-pc-windows-msvc; then
+row aarch64 vs2022 aarch64-pc-windows-msvc '' '
   expect_vswhere_asked VC.Tools.ARM64
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 HostARM64/arm64)\\cl.exe"
   expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
-  replay_msvc aarch64-pc-windows-msvc msvcrt libcmt ARM64
-fi
+  replay_msvc aarch64-pc-windows-msvc msvcrt libcmt ARM64'
 # VCToolsVersion names the toolset.
-if run vctoolsversion x86_64-pc-windows-msvc VCToolsVersion=14.29.30133; then
+row vctoolsversion vs2022 x86_64-pc-windows-msvc 'VCToolsVersion=14.29.30133' '
   expect_ran cl "$(bin_of "$vs2022" 14.29.30133 Hostx64/x64)\\cl.exe"
-  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.29.30133)"
-fi
+  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.29.30133)"'
 # clang-cl named in CXX wins, and gets Visual Studio's environment.
-install_llvm_and_wrappers
-if run clang-cl-cxx x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang-cl.exe")"; then
+row clang-cl-cxx vs2022 x86_64-pc-windows-msvc 'CXX="$(win "$drive_c/$llvm/clang-cl.exe")"' '
   expect_ran clang-cl "$(win "$drive_c/$llvm/clang-cl.exe")"
   expect_env clang-cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
-  expect_args clang-cl /std:c++17 /MD '--target=x86_64-pc-windows-msvc' /c '/Fo*' -- '*.cpp'
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
+  expect_args clang-cl /std:c++17 /MD "--target=x86_64-pc-windows-msvc" /c "/Fo*" -- "*.cpp"
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
+# LLVM's GNU-style driver for an MSVC target: told the target, and not
+# given -fPIC, which Clang refuses for it; Visual Studio's lib.exe and
+# headers.
+row clang++-msvc vs2022 x86_64-pc-windows-msvc 'CXX="$(win "$drive_c/$llvm/clang++.exe")"' '
+  expect_ran clang++ "$(win "$drive_c/$llvm/clang++.exe")"
+  expect_args clang++ -std=c++17 "--target=x86_64-pc-windows-msvc" -c "*.cpp" -o
+  expect_no_args clang++ -fPIC /std:c++17 -m64
+  expect_env clang++ INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
+  replay_clang_msvc'
+# A compiler cache as RUSTC_WRAPPER, from a plain prompt: it runs the
+# cl.exe that discovery found, with that cl.exe's environment.
+row plain-rustc-wrapper vs2022 x86_64-pc-windows-msvc 'RUSTC_WRAPPER="$(win "$drive_c/$tools/sccache.exe")"' '
+  expect_ran sccache "$(win "$drive_c/$tools/sccache.exe")"
+  expect_not_run cl
+  expect_args sccache "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe" /std:c++17 /MD /c "/Fo*" "*.cpp"
+  expect_env sccache INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
 # `CXX=cl` from a plain prompt: Visual Studio's cl.exe, found on the PATH
 # that the discovery gives it, with its INCLUDE.
-if run cxx-cl-plain x86_64-pc-windows-msvc CXX=cl; then
+row cxx-cl-plain vs2022 x86_64-pc-windows-msvc 'CXX=cl' '
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
-  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
-fi
-
+  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"'
 # A project and its OUT_DIR under a user folder with a space.
-home="$drive_c/users/John Smith"
-mkdir -p "$home/source/my project/target/debug/build/glossmark-0f3a/out"
-ln -sfn "$repo" "$home/source/my project/glossmark"
-# The first unit of the two-unit list, as the build script names it.
-first_unit="$(sed -n 's|^const UNITS: &\[&str\] = &\["engine/src/\([^"]*\)".*|\1|p' "$repo/build/main.rs")"
-[ -n "$first_unit" ] || fail "no UNITS list in build/main.rs"
-if PROJECT="$home/source/my project/glossmark" run user-folder x86_64-pc-windows-msvc \
-  OUT_DIR='C:\Users\John Smith\source\my project\target\debug\build\glossmark-0f3a\out'; then
-  expect_args cl /I 'C:\Users\John Smith\source\my project\glossmark?engine?include' /c \
-    '/FoC:\Users\John Smith\source\my project\target\debug\build\glossmark-0f3a\out?unit0.o' \
+row user-folder vs2022 x86_64-pc-windows-msvc 'PROJECT="$home/source/my project/glossmark"
+  OUT_DIR="C:\\Users\\John Smith\\source\\my project\\target\\debug\\build\\glossmark-0f3a\\out"' '
+  expect_args cl /I "C:\\Users\\John Smith\\source\\my project\\glossmark?engine?include" /c \
+    "/FoC:\\Users\\John Smith\\source\\my project\\target\\debug\\build\\glossmark-0f3a\\out?unit0.o" \
     "C:\\Users\\John Smith\\source\\my project\\glossmark?engine?src?$first_unit"
-  grep -qix 'cargo:rustc-link-search=native=C:\\Users\\John Smith\\source\\my project\\target\\debug\\build\\glossmark-0f3a\\out' \
-    <(tr -d '\r' <"$work/out/$scenario/stdout") || problem "the link search line is not OUT_DIR: $(grep link-search "$work/out/$scenario/stdout")"
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-
+  grep -qix "cargo:rustc-link-search=native=C:\\\\Users\\\\John Smith\\\\source\\\\my project\\\\target\\\\debug\\\\build\\\\glossmark-0f3a\\\\out" \
+    <(tr -d "\r" <"$work/out/$scenario/stdout") || problem "the link search line is not OUT_DIR: $(grep link-search "$work/out/$scenario/stdout")"
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
 # No default.txt: the newest toolset that has a bin folder.
-rm "$drive_c/$vs2022/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt"
-if run no-default-txt x86_64-pc-windows-msvc; then
-  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
-fi
-
+row no-default-txt vs2022_no_default_txt x86_64-pc-windows-msvc '' '
+  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"'
 # The SDK at its default place, with no registry value.
-reset_machine
-install_vs2022
-install_sdk "$sdk_default"
-if run sdk-default-place x86_64-pc-windows-msvc; then
+row sdk-default-place vs2022_sdk_default x86_64-pc-windows-msvc '' '
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
-  expect_env cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default")"
-fi
-
-# reg.exe writes a value that is not ASCII in the console's code page: the
-# SDK there is not taken under a garbled name, and the default place is.
-install_sdk "Kits de développement/10"
-set_kits_root "$(win "$drive_c/Kits de développement/10")\\"
-if run kits-root-not-ascii x86_64-pc-windows-msvc; then
+  expect_env cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default")"'
+# The only SDK under a folder whose name is not ASCII: read as the
+# registry holds it, and taken.
+row kits-root-not-ascii sdk_not_ascii x86_64-pc-windows-msvc '' '
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
-fi
-
+  LC_ALL=C grep -qai "Kits de d.*veloppement" <(field "$(compile_log cl)" "env INCLUDE") ||
+    problem "cl'"'"'s INCLUDE does not lead to the SDK under Kits de développement"'
 # Build Tools under a path with spaces, parentheses and `&`, with the
 # `HostX64` spelling; on aarch64, its x64-hosted ARM64 compiler.
-reset_machine
-install_build_tools
-install_sdk "$sdk_elsewhere"
-set_kits_root "$(win "$drive_c/$sdk_elsewhere")\\"
-if run build-tools x86_64-pc-windows-msvc; then
+row build-tools build_tools x86_64-pc-windows-msvc '' '
   expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/x64)\\cl.exe"
   expect_env cl INCLUDE "$(sdk_include "$build_tools" 14.29.30133)"
   expect_env cl PATH "$(bin_of "$build_tools" 14.29.30133 HostX64/x64)"
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-if run build-tools-aarch64 aarch64-pc-windows-msvc; then
-  expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/arm64)\\cl.exe"
-fi
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
+row build-tools-aarch64 build_tools aarch64-pc-windows-msvc '' '
+  expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/arm64)\\cl.exe"'
 # Without the ARM64 component, aarch64 is refused and the component named.
-rm "$drive_c/$installer/Microsoft.VisualStudio.Component.VC.Tools.ARM64.txt"
-if EXPECT_FAILURE=1 run no-arm64-tools aarch64-pc-windows-msvc; then
+row no-arm64-tools build_tools_no_arm64 aarch64-pc-windows-msvc 'EXPECT_FAILURE=1' '
   expect_vswhere_asked VC.Tools.ARM64
-  expect_said "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
-fi
-
-# A Developer prompt: its own cl.exe and INCLUDE (here the older toolset
-# and an extra folder), used as they are, with no vswhere.
-reset_machine
-install_vs2022
-install_sdk "$sdk_elsewhere"
-install_llvm_and_wrappers
-prompt_bin="$(bin_of "$vs2022" 14.29.30133 Hostx64/x64)"
-prompt_include="$(sdk_include "$vs2022" 14.29.30133);C:\\extra\\include"
-developer_prompt=(VCINSTALLDIR="$(win "$drive_c/$vs2022/VC")\\" VSINSTALLDIR="$(win "$drive_c/$vs2022")\\"
-  VSCMD_ARG_TGT_ARCH=x64 VCToolsVersion=14.29.30133 WindowsSdkDir="$(win "$drive_c/$sdk_elsewhere")\\"
-  WindowsSDKVersion="$sdk_version\\" INCLUDE="$prompt_include" WINEPATH="$prompt_bin;$(win "$drive_c/$tools")")
-if run developer-prompt x86_64-pc-windows-msvc "${developer_prompt[@]}"; then
+  expect_said "Microsoft.VisualStudio.Component.VC.Tools.ARM64"'
+# A Developer prompt: its own cl.exe and INCLUDE, used as they are, with
+# no vswhere.
+row developer-prompt vs2022 x86_64-pc-windows-msvc "$developer_prompt" '
   expect_not_run vswhere
   expect_ran cl "$prompt_bin\\cl.exe"
   expect_ran lib "$prompt_bin\\lib.exe"
   expect_env_exactly cl INCLUDE "$prompt_include"
   expect_env cl PATH "$prompt_bin;$(win "$drive_c/$tools");C:\\windows\\system32"
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
 # The cl family's commands, in a Developer prompt: the compiler by any
 # name and case, behind a wrapper, and the optimisation levels.
-if run cl-by-name x86_64-pc-windows-msvc "${developer_prompt[@]}" CXX=cl; then
+row cl-by-name vs2022 x86_64-pc-windows-msvc "$developer_prompt CXX=cl" '
   expect_ran cl "$prompt_bin\\cl.exe"
-  expect_args cl /nologo /std:c++17 /EHsc /utf-8 /MD /Od /Z7 /I /c '/Fo*' '*.cpp'
-  expect_no_args cl -std=c++17 -fPIC -c -o -- -m64 -m32 '--target=*'
-fi
-if run upper-case x86_64-pc-windows-msvc "${developer_prompt[@]}" CXX="SCCACHE.EXE CL.EXE"; then
+  expect_args cl /nologo /std:c++17 /EHsc /utf-8 /MD /Od /Z7 /I /c "/Fo*" "*.cpp"
+  expect_no_args cl -std=c++17 -fPIC -c -o -- -m64 -m32 "--target=*"'
+row upper-case vs2022 x86_64-pc-windows-msvc "$developer_prompt CXX='SCCACHE.EXE CL.EXE'" '
   expect_ran sccache "$(win "$drive_c/$tools/sccache.exe")"
-  expect_args sccache CL.EXE /std:c++17 /MD /c '/Fo*' '*.cpp'
+  expect_args sccache CL.EXE /std:c++17 /MD /c "/Fo*" "*.cpp"
   expect_no_args sccache -std=c++17 -fPIC -o --
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-if run clang-cl-by-name x86_64-pc-windows-msvc "${developer_prompt[@]}" CXX=clang-cl CXXFLAGS=/W4; then
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
+row clang-cl-by-name vs2022 x86_64-pc-windows-msvc "$developer_prompt CXX=clang-cl CXXFLAGS=/W4" '
   expect_ran clang-cl "$(win "$drive_c/$tools/clang-cl.exe")"
   expect_env_exactly clang-cl INCLUDE "$prompt_include"
-  expect_args clang-cl /std:c++17 /MD '--target=x86_64-pc-windows-msvc' /I /W4 /c '/Fo*' -- '*.cpp'
-  expect_no_args clang-cl -std=c++17 -fPIC -o
-fi
-if run wrapper-in-cxx x86_64-pc-windows-msvc "${developer_prompt[@]}" CXX="ccache clang-cl" RUSTC_WRAPPER=sccache; then
+  expect_args clang-cl /std:c++17 /MD "--target=x86_64-pc-windows-msvc" /I /W4 /c "/Fo*" -- "*.cpp"
+  expect_no_args clang-cl -std=c++17 -fPIC -o'
+row wrapper-in-cxx vs2022 x86_64-pc-windows-msvc "$developer_prompt CXX='ccache clang-cl' RUSTC_WRAPPER=sccache" '
   expect_not_run sccache
   expect_args ccache clang-cl /std:c++17 /c --
-  expect_no_args ccache sccache -std=c++17
-fi
+  expect_no_args ccache sccache -std=c++17'
 # A compiler cache as RUSTC_WRAPPER runs the compiler too; ccache, which
 # does not cache rustc, is no RUSTC_WRAPPER of rustc and is not used.
-if run rustc-wrapper-sccache x86_64-pc-windows-msvc "${developer_prompt[@]}" RUSTC_WRAPPER=sccache; then
-  expect_args sccache cl.exe /std:c++17 /c
-fi
-if run rustc-wrapper-ccache x86_64-pc-windows-msvc "${developer_prompt[@]}" RUSTC_WRAPPER=ccache; then
+row rustc-wrapper-sccache vs2022 x86_64-pc-windows-msvc "$developer_prompt RUSTC_WRAPPER=sccache" '
+  expect_args sccache cl.exe /std:c++17 /c'
+row rustc-wrapper-ccache vs2022 x86_64-pc-windows-msvc "$developer_prompt RUSTC_WRAPPER=ccache" '
   expect_not_run ccache
-  expect_ran cl "$prompt_bin\\cl.exe"
-fi
+  expect_ran cl "$prompt_bin\\cl.exe"'
 for level in 0:/Od 1:/O1 2:/O2 3:/O2 s:/O1 z:/O1; do
-  if run "opt-level-${level%%:*}" x86_64-pc-windows-msvc "${developer_prompt[@]}" OPT_LEVEL="${level%%:*}"; then
-    expect_args cl "${level#*:}"
-    expect_no_args cl $(printf '%s\n' /Od /O1 /O2 | grep -vxF -- "${level#*:}")
-  fi
+  row "opt-level-${level%%:*}" vs2022 x86_64-pc-windows-msvc "$developer_prompt OPT_LEVEL=${level%%:*}" "
+  expect_args cl ${level#*:}
+  expect_no_args cl $(printf '%s ' /Od /O1 /O2 | sed "s|${level#*:} ||")"
 done
-if run no-debug-info x86_64-pc-windows-msvc "${developer_prompt[@]}" DEBUG=false; then
-  expect_no_args cl /Z7 '/Zi'
-fi
-
-# An x86 Developer prompt (its x86-hosted compiler on PATH) building for
-# x64: the prompt's instance, with its x64 compiler.
-x86_prompt=(VCINSTALLDIR="$(win "$drive_c/$vs2022/VC")\\" VSINSTALLDIR="$(win "$drive_c/$vs2022")\\"
-  VSCMD_ARG_TGT_ARCH=x86 VCToolsVersion=14.38.33130 WindowsSdkDir="$(win "$drive_c/$sdk_elsewhere")\\"
-  WindowsSDKVersion="$sdk_version\\" INCLUDE="$(sdk_include "$vs2022" 14.38.33130)"
-  WINEPATH="$(bin_of "$vs2022" 14.38.33130 Hostx86/x86)")
-if run x86-prompt-for-x64 x86_64-pc-windows-msvc "${x86_prompt[@]}"; then
+row no-debug-info vs2022 x86_64-pc-windows-msvc "$developer_prompt DEBUG=false" '
+  expect_no_args cl /Z7 /Zi'
+# An x86 Developer prompt building for x64: the prompt's instance, with
+# its x64 compiler.
+row x86-prompt-for-x64 vs2022 x86_64-pc-windows-msvc "$x86_prompt" '
   expect_not_run vswhere
   expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"
   expect_env cl PATH "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)"
-  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"
-fi
-
+  expect_env cl INCLUDE "$(sdk_include "$vs2022" 14.38.33130)"'
 # A compiler named in CXX that is not there: said so, in Windows' terms.
-if EXPECT_FAILURE=1 run missing-cxx x86_64-pc-windows-msvc CXX='C:\nowhere\cl.exe'; then
-  expect_said 'could not run the C++ compiler' 'nowhere' 'from CXX'
-  expect_not_said apt-get
-fi
-
+row missing-cxx vs2022 x86_64-pc-windows-msvc 'EXPECT_FAILURE=1 CXX="C:\\nowhere\\cl.exe"' '
+  expect_said "could not run the C++ compiler" "nowhere" "from CXX"
+  expect_not_said apt-get'
+# A Developer PowerShell of a Visual Studio without the C++ workload
+# (VSINSTALLDIR, no VCINSTALLDIR), with Build Tools beside it: vswhere
+# finds the Build Tools.
+row vs-without-cpp vs_without_cpp x86_64-pc-windows-msvc 'VSINSTALLDIR="$(win "$drive_c/$vs_professional")\\"' '
+  expect_vswhere_asked VC.Tools.x86.x64
+  expect_ran cl "$(bin_of "$build_tools" 14.29.30133 HostX64/x64)\\cl.exe"'
+# VCINSTALLDIR set with no cl.exe on PATH: the prompt's instance and
+# toolset; a VS 2015-style prompt (no VSCMD_ARG_TGT_ARCH, no VSINSTALLDIR)
+# without cl.exe on PATH: vswhere's.
+row prompt-without-cl vs2022_sdk_default x86_64-pc-windows-msvc 'VCINSTALLDIR="$(win "$drive_c/$vs2022/VC")\\"
+  VSINSTALLDIR="$(win "$drive_c/$vs2022")\\" VSCMD_ARG_TGT_ARCH=x64 VCToolsVersion=14.29.30133' '
+  expect_not_run vswhere
+  expect_ran cl "$(bin_of "$vs2022" 14.29.30133 Hostx64/x64)\\cl.exe"
+  expect_env cl INCLUDE "$(include_of "$vs2022" 14.29.30133 "$sdk_default")"'
+row vs2015-style-prompt vs2022_sdk_default x86_64-pc-windows-msvc \
+  'VCINSTALLDIR="C:\\Program Files (x86)\\Microsoft Visual Studio 14.0\\VC\\"' '
+  expect_vswhere_asked VC.Tools.x86.x64
+  expect_ran cl "$(bin_of "$vs2022" 14.38.33130 Hostx64/x64)\\cl.exe"'
+# CXX=clang-cl with an unrelated INCLUDE: Visual Studio's and the SDK's
+# folders come first, then that INCLUDE.
+row clang-cl-own-include vs2022_sdk_default x86_64-pc-windows-msvc 'CXX="$(win "$drive_c/$llvm/clang-cl.exe")"
+  INCLUDE="C:\\other\\include"' '
+  expect_env_exactly clang-cl INCLUDE "$(include_of "$vs2022" 14.38.33130 "$sdk_default");C:\\other\\include"'
+# Visual Studio under a folder whose name is not ASCII: vswhere is asked
+# for UTF-8.
+row vs-not-ascii vs_not_ascii x86_64-pc-windows-msvc '' '
+  [ -n "$(logs_of cl)" ] || problem "cl did not run"
+  LC_ALL=C grep -qai "Programmes.Visual Studio .*2022" <(field "$(compile_log cl)" exe) ||
+    problem "cl is not the one under $vs_accented"'
+# Only prereleases, the newest without its toolset: the newest that has
+# one.
+row prerelease-only prereleases x86_64-pc-windows-msvc '' '
+  expect_ran cl "$(bin_of "$vs_preview" 14.40.33807 Hostx64/x64)\\cl.exe"'
+# A Windows 8.1 SDK with the Universal CRT: the CRT's headers are all that
+# the compile needs.
+row sdk81-with-ucrt sdk81_with_ucrt x86_64-pc-windows-msvc '' '
+  expect_env_exactly cl INCLUDE "$(win "$drive_c/$vs2022/VC/Tools/MSVC/14.38.33130")\\include;$(win "$drive_c/$sdk_default")\\Include\\10.0.10240.0\\ucrt"
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
 # No SDK: an error that says so and what to install.
-reset_machine
-install_vs2022
-if EXPECT_FAILURE=1 run no-sdk x86_64-pc-windows-msvc; then
+row no-sdk vs2022_no_sdk x86_64-pc-windows-msvc 'EXPECT_FAILURE=1' '
   expect_said "SDK" "Desktop development with C++"
   expect_not_said apt-get
-  expect_not_run cl
-fi
-
+  expect_not_run cl'
 # vswhere finds no instance with the C++ tools: the component is named.
-rm -rf "$drive_c/$installer"/*.txt
-if EXPECT_FAILURE=1 run no-cpp-tools x86_64-pc-windows-msvc; then
+row no-cpp-tools no_cpp_tools x86_64-pc-windows-msvc 'EXPECT_FAILURE=1' '
   expect_said "Microsoft.VisualStudio.Component.VC.Tools.x86.x64" "Desktop development with C++"
-  expect_not_said apt-get
-fi
-
+  expect_not_said apt-get'
 # No Visual Studio at all: the vswhere.exe looked for, and what to install.
-reset_machine
-install_sdk "$sdk_default"
-if EXPECT_FAILURE=1 run no-vswhere x86_64-pc-windows-msvc; then
+row no-vswhere sdk_only x86_64-pc-windows-msvc 'EXPECT_FAILURE=1' '
   expect_said "$(win "$drive_c/$installer/vswhere.exe")" "Desktop development with C++"
-  expect_not_said apt-get
-fi
-
-# CXX, AR and INCLUDE set, no Visual Studio: nothing is looked for, and
-# the build does not fail for what is not there.
-install_llvm_and_wrappers
-mkdir -p "$drive_c/xwin/crt/include" "$drive_c/xwin/sdk/include/ucrt"
-echo '// vcruntime' >"$drive_c/xwin/crt/include/vcruntime.h"
-echo '// corecrt' >"$drive_c/xwin/sdk/include/ucrt/corecrt.h"
-xwin_include='C:\xwin\crt\include;C:\xwin\sdk\include\ucrt'
-if run cxx-ar-include x86_64-pc-windows-msvc CXX="$(win "$drive_c/$llvm/clang-cl.exe")" \
-  AR="$(win "$drive_c/$llvm/llvm-lib.exe")" INCLUDE="$xwin_include"; then
+  expect_not_said apt-get'
+# CXX, AR and INCLUDE set, no Visual Studio: the build does not fail for
+# what is not there.
+row cxx-ar-include xwin x86_64-pc-windows-msvc 'CXX="$(win "$drive_c/$llvm/clang-cl.exe")"
+  AR="$(win "$drive_c/$llvm/llvm-lib.exe")" INCLUDE="$xwin_include"' '
   expect_ran clang-cl "$(win "$drive_c/$llvm/clang-cl.exe")"
   expect_ran llvm-lib "$(win "$drive_c/$llvm/llvm-lib.exe")"
   expect_env_exactly clang-cl INCLUDE "$xwin_include"
-  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64
-fi
-
+  replay_msvc x86_64-pc-windows-msvc msvcrt libcmt AMD64'
 # windows-gnu: MinGW-w64's g++ from PATH; without it, MinGW's advice.
-reset_machine
-install_mingw
-mingw_path=WINEPATH="$(win "$drive_c/$msys")"
-if run windows-gnu x86_64-pc-windows-gnu "$mingw_path" NUM_JOBS=4; then
+row windows-gnu mingw x86_64-pc-windows-gnu 'WINEPATH="$(win "$drive_c/$msys")" NUM_JOBS=4' '
   expect_ran c++ "$(win "$drive_c/$msys/c++.exe")"
   expect_ran ar "$(win "$drive_c/$msys/ar.exe")"
-  expect_args c++ -std=c++17 '-O0' -m64 -I '*engine?include' -c '*.cpp' -o '*.o'
-  grep -qx 'cargo:rustc-link-lib=static=stdc++' <(tr -d '\r' <"$work/out/$scenario/stdout") ||
+  expect_args c++ -std=c++17 -O0 -m64 -I "*engine?include" -c "*.cpp" -o "*.o"
+  grep -qx "cargo:rustc-link-lib=static=stdc++" <(tr -d "\r" <"$work/out/$scenario/stdout") ||
     problem "the C++ runtime is not linked in statically"
-  replay_gnu
-fi
-if run windows-gnu-shared x86_64-pc-windows-gnu "$mingw_path" CXXSTDLIB=dylib=stdc++; then
-  replay_gnu
-fi
-rm -rf "$drive_c/msys64"
-if EXPECT_FAILURE=1 run windows-gnu-missing x86_64-pc-windows-gnu; then
+  replay_gnu'
+row windows-gnu-shared mingw x86_64-pc-windows-gnu 'WINEPATH="$(win "$drive_c/$msys")" CXXSTDLIB=dylib=stdc++' '
+  replay_gnu'
+row windows-gnu-missing nothing x86_64-pc-windows-gnu 'EXPECT_FAILURE=1' '
   expect_said MSYS2
-  expect_not_said apt-get
-fi
+  expect_not_said apt-get'
+
+# The driver: each row on its machine, laid out anew when it changes.
+play() {
+  local index=0 machine="" vars=() EXPECT_FAILURE RUSTFLAGS_FOR_CFG PROJECT
+  while [ "$index" -lt "${#rows_name[@]}" ]; do
+    if [ "${rows_machine[$index]}" != "$machine" ]; then
+      machine="${rows_machine[$index]}"
+      reset_machine
+      "machine_$machine"
+    fi
+    EXPECT_FAILURE="" RUSTFLAGS_FOR_CFG="" PROJECT=""
+    eval "vars=(${rows_vars[$index]})"
+    local pass=()
+    for var in "${vars[@]}"; do
+      case "$var" in
+        EXPECT_FAILURE=* | RUSTFLAGS_FOR_CFG=* | PROJECT=*) printf -v "${var%%=*}" '%s' "${var#*=}" ;;
+        *) pass+=("$var") ;;
+      esac
+    done
+    if run "${rows_name[$index]}" "${rows_target[$index]}" "${pass[@]}"; then
+      eval "${rows_checks[$index]}"
+    fi
+    index=$((index + 1))
+  done
+}
+play
 
 # The proc-macro DLL, linked from the windows-gnu lines, loads with no
 # MinGW folder on wine's path; linked against the shared C++ runtime, it

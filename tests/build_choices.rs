@@ -8,16 +8,30 @@
 #[path = "../build/tools.rs"]
 mod tools;
 
+#[path = "../build/family.rs"]
+mod family;
+
 #[allow(dead_code)]
 #[path = "../build/gnu.rs"]
 mod gnu;
 
 #[allow(dead_code)]
-#[path = "../build/windows/cl.rs"]
+#[path = "../build/cl.rs"]
 mod cl;
+
+#[cfg(not(windows))]
+#[allow(dead_code)]
+#[path = "../build/unix.rs"]
+mod unix;
 
 #[path = "../build/windows/layout.rs"]
 mod layout;
+
+#[allow(dead_code)]
+#[path = "../build/windows/toolchains.rs"]
+mod toolchains;
+
+use family::Family;
 
 use std::ffi::OsString;
 
@@ -31,7 +45,7 @@ fn cl_options_follow_the_profile_and_the_target() {
         opt_level: &'static str,
         debug: bool,
         target_features: &'static str,
-        clang_target: Option<&'static str>,
+        family: &'static Family,
         /// The options after `/nologo /std:c++17 /EHsc /utf-8`.
         then: &'static [&'static str],
     }
@@ -41,63 +55,63 @@ fn cl_options_follow_the_profile_and_the_target() {
             opt_level: "0",
             debug: true,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/Od", "/Z7"],
         },
         Case {
             opt_level: "",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/Od"],
         },
         Case {
             opt_level: "1",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "s",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "z",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O1"],
         },
         Case {
             opt_level: "2",
             debug: false,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O2"],
         },
         Case {
             opt_level: "3",
             debug: true,
             target_features: "",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MD", "/O2", "/Z7"],
         },
         Case {
             opt_level: "0",
             debug: false,
             target_features: "fxsr,sse,sse2,crt-static",
-            clang_target: None,
+            family: &Family::Cl,
             then: &["/MT", "/Od"],
         },
         Case {
             opt_level: "0",
             debug: false,
             target_features: "fxsr,sse,sse2",
-            clang_target: Some("x86_64-pc-windows-msvc"),
+            family: &Family::ClangCl,
             then: &["/MD", "/Od", "--target=x86_64-pc-windows-msvc"],
         },
     ];
@@ -106,7 +120,8 @@ fn cl_options_follow_the_profile_and_the_target() {
             opt_level: case.opt_level,
             debug: case.debug,
             target_features: case.target_features,
-            clang_target: case.clang_target,
+            family: case.family,
+            target: "x86_64-pc-windows-msvc",
             root: &root,
         }));
         let mut expected: Vec<&str> = vec!["/nologo", "/std:c++17", "/EHsc", "/utf-8"];
@@ -121,24 +136,51 @@ fn cl_options_follow_the_profile_and_the_target() {
 }
 
 #[test]
-fn cl_style_compilers_are_known_by_name() {
-    for (program, cl) in [
-        ("cl", true),
-        ("cl.exe", true),
-        ("CL.EXE", true),
-        (
-            r"C:\Program Files\Microsoft Visual Studio\VC\bin\Hostx64\x64\cl.exe",
-            true,
-        ),
-        ("clang-cl", true),
-        ("clang-cl-14", true),
-        (r"C:\LLVM\bin\CLANG-CL.EXE", true),
-        ("clang++", false),
-        ("clang", false),
-        ("g++", false),
-        ("c++", false),
+fn the_family_follows_the_programs_file_name() {
+    // As CXX names the compiler: its folders say nothing, a wrapper before
+    // it is not the program, and `--driver-mode=cl` makes a Clang cl-style.
+    for (cxx, family) in [
+        ("g++", Family::Gcc),
+        ("c++", Family::Gcc),
+        ("/opt/clang-cache/bin/g++", Family::Gcc),
+        (r"C:\tools\clang\bin\g++.exe", Family::Gcc),
+        ("x86_64-linux-gnu-g++-12", Family::Gcc),
+        ("clang++", Family::Clang),
+        ("/usr/lib/llvm-14/bin/clang++", Family::Clang),
+        ("clang++-22", Family::Clang),
+        ("ccache clang++", Family::Clang),
+        ("/opt/ccache-clang/bin/ccache g++", Family::Gcc),
+        ("clang++ --driver-mode=g++", Family::Clang),
+        ("cl", Family::Cl),
+        ("cl.exe", Family::Cl),
+        ("CL.EXE", Family::Cl),
+        ("SCCACHE.EXE CL.EXE", Family::Cl),
+        (r"C:\VS\VC\Tools\MSVC\14.38.33130\bin\Hostx64\x64\cl.exe", Family::Cl),
+        (r"C:\clang\bin\cl.exe", Family::Cl),
+        ("clang-cl", Family::ClangCl),
+        ("clang-cl-14", Family::ClangCl),
+        (r"C:\LLVM\bin\CLANG-CL.EXE", Family::ClangCl),
+        ("clang --driver-mode=cl", Family::ClangCl),
+        ("sccache clang++ --driver-mode=cl /W4", Family::ClangCl),
     ] {
-        assert_eq!(cl::is_cl(program), cl, "{}", program);
+        let tool = tools::Tool::new(OsString::from(cxx), String::new());
+        assert_eq!(
+            name_of(family::of(&tool.words, tool.names_wrapper() as usize)),
+            name_of(family),
+            "CXX={}",
+            cxx
+        );
+    }
+}
+
+/// A family's name: the script compiles no comparison or `Debug` of its
+/// own for it, which would cost its every build.
+fn name_of(family: Family) -> &'static str {
+    match family {
+        Family::Gcc => "Gcc",
+        Family::Clang => "Clang",
+        Family::Cl => "Cl",
+        Family::ClangCl => "ClangCl",
     }
 }
 
@@ -147,11 +189,11 @@ fn clang_cl_ends_the_options_before_the_source() {
     let object = OsString::from("out/unit0.o");
     let source = || OsString::from("/Users/me/engine/src/unit.cpp");
     assert_eq!(
-        strings(&cl::unit_args(source(), &object, true)),
+        strings(&cl::unit_args(source(), &object, &Family::ClangCl)),
         ["/c", "/Foout/unit0.o", "--", "/Users/me/engine/src/unit.cpp"]
     );
     assert_eq!(
-        strings(&cl::unit_args(source(), &object, false)),
+        strings(&cl::unit_args(source(), &object, &Family::Cl)),
         ["/c", "/Foout/unit0.o", "/Users/me/engine/src/unit.cpp"]
     );
 }
@@ -193,25 +235,32 @@ fn only_compiler_caches_that_wrap_rustc_run_the_compiles() {
         assert!(tools::is_wrapper(wrapper), "{}", wrapper);
     }
     assert!(!tools::is_wrapper("g++-12"));
+    // By the file name alone: a compiler in a folder named after a cache is
+    // no wrapper.
+    for not_a_wrapper in ["/opt/ccache/bin/g++", r"C:\sccache\cl.exe"] {
+        assert!(!tools::is_wrapper(not_a_wrapper), "{}", not_a_wrapper);
+    }
+    assert!(tools::is_wrapper("/usr/bin/ccache"));
+    assert!(!tools::caches_compiles("/opt/sccache/bin/my-wrapper"));
 }
 
 #[test]
 fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
-    let windows_gnu = cl::platform_runtime(false);
-    let msvc = cl::platform_runtime(true);
+    let windows_gnu = toolchains::platform_runtime(false);
+    let msvc = toolchains::platform_runtime(true);
     assert_eq!(windows_gnu, Some("static=stdc++"), "MinGW's libstdc++ is linked in");
     assert_eq!(msvc, None, "MSVC's objects name their runtime themselves");
     #[cfg(not(windows))]
     for (os, runtime) in [
-        ("linux", "dylib=stdc++"),
-        ("macos", "dylib=c++"),
-        ("ios", "dylib=c++"),
-        ("freebsd", "dylib=c++"),
-        ("openbsd", "dylib=c++"),
-        ("android", "dylib=c++_shared"),
-        ("netbsd", "dylib=stdc++"),
+        ("linux", ["dylib=stdc++", "-lstdc++"]),
+        ("macos", ["dylib=c++", "-lc++"]),
+        ("ios", ["dylib=c++", "-lc++"]),
+        ("freebsd", ["dylib=c++", "-lc++"]),
+        ("openbsd", ["dylib=c++", "-lc++"]),
+        ("android", ["dylib=c++_shared", "-lc++_shared"]),
+        ("netbsd", ["dylib=stdc++", "-lstdc++"]),
     ] {
-        assert_eq!(gnu::runtime_for(os), runtime, "{}", os);
+        assert_eq!(unix::runtime_for(os), runtime, "{}", os);
     }
     // CXXSTDLIB: unset, the platform's; empty, none; else the one named.
     for (named, platform, linked) in [
@@ -234,21 +283,22 @@ fn the_cxx_runtime_is_the_named_one_or_the_platforms() {
 }
 
 #[test]
-fn vswhere_and_reg_output_is_read_as_bytes() {
+fn vswhere_output_is_read_as_bytes() {
     // CRLF line ends, and a description in the console's code page.
     let mut vswhere = b"instanceId: 3f2a91c7\r\ninstallationPath: C:\\VS  2019 (x86)\\Build Tools & Co\r\n".to_vec();
+    vswhere.extend_from_slice(b"installationVersion: 16.11.34931.43\r\n");
     vswhere.extend_from_slice(b"description: Entorno con caracter\xedsticas completas\r\n");
-    assert!(matches!(
-        layout::installation_path(&vswhere),
-        Ok(r"C:\VS  2019 (x86)\Build Tools & Co")
-    ));
+    assert_eq!(
+        layout::instances(&vswhere).ok(),
+        Some(vec![r"C:\VS  2019 (x86)\Build Tools & Co"])
+    );
     let mut described_first = b"description: caracter\xedsticas\r\n".to_vec();
     described_first.extend_from_slice(b"installationPath: C:\\VS\n");
-    assert!(matches!(layout::installation_path(&described_first), Ok(r"C:\VS")));
+    assert_eq!(layout::instances(&described_first).ok(), Some(vec![r"C:\VS"]));
     for nothing in [&b""[..], b"\r\n", b"installationPath: \r\n"] {
         let shown = String::from_utf8_lossy(nothing);
         assert!(
-            matches!(layout::installation_path(nothing), Err(layout::Unread::Missing)),
+            matches!(layout::instances(nothing), Err(layout::Unread::Missing)),
             "{:?}",
             shown
         );
@@ -256,25 +306,21 @@ fn vswhere_and_reg_output_is_read_as_bytes() {
     // A folder's name that the console's code page does not write as UTF-8
     // is not taken under a garbled name, and is told apart from none.
     assert!(matches!(
-        layout::installation_path(b"installationPath: C:\\caf\x82\r\n"),
+        layout::instances(b"installationPath: C:\\caf\x82\r\n"),
         Err(layout::Unread::NotUtf8)
     ));
-
-    let reg = b"\r\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows Kits\\Installed Roots\r\n    KitsRoot10    REG_SZ    C:\\Program Files (x86)\\Windows Kits\\10\\\r\n\r\n";
+    // Every instance, newest first by version, whatever order vswhere
+    // lists them in: a prerelease of 18 before 17.8, before 16.11.
+    let several = "instanceId: a\r\ninstallationPath: C:\\VS2019\r\ninstallationVersion: 16.11.34931.43\r\n\
+        instanceId: b\r\ninstallationPath: C:\\VS\\18\\Insiders\r\ninstallationVersion: 18.0.11012.119\r\nisPrerelease: 1\r\n\
+        instanceId: c\r\ninstallationPath: C:\\Programmes\\Visual Studio 2022 é\r\ninstallationVersion: 17.8.34330.188\r\n";
     assert_eq!(
-        layout::registry_value(reg),
-        Some(r"C:\Program Files (x86)\Windows Kits\10\")
-    );
-    // A value that is not ASCII comes in the console's code page, which may
-    // spell another folder than the registry holds: it is not taken, even
-    // where those bytes happen to be UTF-8.
-    let oem = b"    KitsRoot10    REG_SZ    C:\\Kits de d\x82veloppement\\10\\\r\n";
-    let utf8 = "    KitsRoot10    REG_SZ    C:\\Kits de développement\\10\\\r\n";
-    assert_eq!(layout::registry_value(oem), None);
-    assert_eq!(layout::registry_value(utf8.as_bytes()), None);
-    assert_eq!(
-        layout::registry_value(b"ERROR: The system was unable to find the specified registry key or value.\r\n"),
-        None
+        layout::instances(several.as_bytes()).ok(),
+        Some(vec![
+            r"C:\VS\18\Insiders",
+            r"C:\Programmes\Visual Studio 2022 é",
+            r"C:\VS2019"
+        ])
     );
 }
 
@@ -316,9 +362,29 @@ fn each_machine_has_its_compiler_folders_and_component() {
     let x64: &[(&str, Option<&str>)] = &[(r"Hostx64\x64", None)];
     let x86_on_64_bit: &[(&str, Option<&str>)] = &[(r"Hostx64\x86", Some(r"Hostx64\x64")), (r"Hostx86\x86", None)];
     let x86_on_32_bit: &[(&str, Option<&str>)] = &[(r"Hostx86\x86", None)];
-    let arm64: &[(&str, Option<&str>)] = &[(r"HostARM64\arm64", None), (r"Hostx64\arm64", Some(r"Hostx64\x64"))];
+    // On an ARM64 machine without ARM64-hosted tools, the x64-hosted cross
+    // compiler, and then the x86-hosted one.
+    let arm64: &[(&str, Option<&str>)] = &[
+        (r"HostARM64\arm64", None),
+        (r"Hostx64\arm64", Some(r"Hostx64\x64")),
+        (r"Hostx86\arm64", Some(r"Hostx86\x86")),
+    ];
     assert_eq!(layout::compiler_folders("x64", true), x64);
     assert_eq!(layout::compiler_folders("x86", true), x86_on_64_bit);
     assert_eq!(layout::compiler_folders("x86", false), x86_on_32_bit);
     assert_eq!(layout::compiler_folders("arm64", true), arm64);
+}
+
+#[test]
+fn visual_studio_is_looked_for_under_program_files_x86_or_else_program_files() {
+    let dir = |dir: &str| Some(OsString::from(dir));
+    // 64-bit Windows has both; 32-bit Windows has no ProgramFiles(x86), and
+    // its installers use ProgramFiles.
+    for (x86, native, used) in [
+        (dir(r"D:\Apps (x86)"), dir(r"D:\Apps"), r"D:\Apps (x86)"),
+        (None, dir(r"C:\Program Files"), r"C:\Program Files"),
+        (None, None, r"C:\Program Files (x86)"),
+    ] {
+        assert_eq!(layout::program_files_x86(x86, native), OsString::from(used));
+    }
 }

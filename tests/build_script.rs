@@ -7,7 +7,7 @@
 //! Windows host has, runs in the Windows simulation instead.
 
 use std::env;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
 use std::process::Command;
 
 struct Case {
@@ -59,9 +59,11 @@ const CASES: &[Case] = &[
         ],
         not: &[TOO_OLD_HINT],
     },
+    // Only Windows hosts and a C++ runtime that CXXSTDLIB names archive the
+    // objects; the other hosts link them as they are.
     Case {
         name: "missing-archiver",
-        vars: &[("AR", "/nonexistent/ar")],
+        vars: &[("AR", "/nonexistent/ar"), ("CXXSTDLIB", "static=stdc++")],
         says: &[
             "could not run the archiver \"/nonexistent/ar\" (from AR)",
             "Install binutils",
@@ -87,38 +89,47 @@ fn failed_build(case: &Case) -> String {
 
 /// As `failed_build`, with `more` variables set beside the case's.
 fn failed_build_with(case: &Case, more: &[(&str, &std::ffi::OsStr)]) -> String {
-    let root = env!("CARGO_MANIFEST_DIR");
-    let target_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
-        .join("build-script")
-        .join(case.name);
+    let target_dir = target_dir(case.name);
     let _ = std::fs::remove_dir_all(&target_dir);
+    let mut vars: Vec<(&str, &std::ffi::OsStr)> = case
+        .vars
+        .iter()
+        .map(|(name, value)| (*name, std::ffi::OsStr::new(value)))
+        .collect();
+    vars.extend_from_slice(more);
+    let (succeeded, stderr) = build_in(&target_dir, &vars);
+    assert!(!succeeded, "{}: the build succeeded:\n{}", case.name, stderr);
+    stderr
+}
+
+fn target_dir(name: &str) -> PathBuf {
+    PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
+        .join("build-script")
+        .join(name)
+}
+
+/// Builds the crate in `target_dir` with `vars` as the only toolchain
+/// variables: whether the build succeeded, and what cargo printed.
+fn build_in(target_dir: &std::path::Path, vars: &[(&str, &std::ffi::OsStr)]) -> (bool, String) {
+    let root = env!("CARGO_MANIFEST_DIR");
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let mut command = Command::new(cargo);
     command
         .args(["build", "--quiet", "--offline", "--manifest-path"])
         .arg(format!("{}/Cargo.toml", root))
         .arg("--target-dir")
-        .arg(&target_dir);
+        .arg(target_dir);
     for (name, _) in env::vars_os() {
         if is_toolchain_variable(&name.to_string_lossy()) {
             command.env_remove(&name);
         }
     }
-    for (name, value) in case.vars {
-        command.env(name, value);
-    }
-    for (name, value) in more {
+    for (name, value) in vars {
         command.env(name, value);
     }
     let output = command.output().expect("cargo could not be run");
     let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
-    assert!(
-        !output.status.success(),
-        "{}: the build succeeded:\n{}",
-        case.name,
-        stderr
-    );
-    stderr
+    (output.status.success(), stderr)
 }
 
 #[test]
@@ -156,7 +167,15 @@ exit 1
 /// The names under which the logging tool stands in for compilers and
 /// wrappers; a case puts their directory first on PATH.
 #[cfg(unix)]
-const LOGGING_TOOL_NAMES: &[&str] = &["SCCACHE.EXE", "clang++", "g++-12", "ccache", "sccache", "my-wrapper"];
+const LOGGING_TOOL_NAMES: &[&str] = &[
+    "SCCACHE.EXE",
+    "clang++",
+    "g++-12",
+    "ccache",
+    "sccache",
+    "my-wrapper",
+    "clang-cache/bin/g++",
+];
 
 #[cfg(unix)]
 struct CommandCase {
@@ -199,6 +218,15 @@ const COMMAND_CASES: &[CommandCase] = &[
         not: &["/std:c++17", "/MD", "--"],
     },
     // The first word is the program, the rest come before the script's own.
+    // The family is the program's, whatever its folders are called: a GCC
+    // in a folder named after Clang is not told the target.
+    CommandCase {
+        name: "gcc-in-a-clang-folder",
+        vars: &[("CXX", "{tools}/clang-cache/bin/g++")],
+        program: "g++",
+        in_order: &["-std=c++17", "-fPIC", "-c"],
+        not: &["--target=*"],
+    },
     CommandCase {
         name: "leading-arguments",
         vars: &[("CXX", "g++-12  -DLEADING=1 -Wall")],
@@ -240,10 +268,12 @@ const COMMAND_CASES: &[CommandCase] = &[
     },
 ];
 
-/// What the build script tells cargo to link, with the C++ runtime named
-/// by CXXSTDLIB or left to the platform. `true` stands in for the compiler
+/// What the build script tells cargo to link: with the platform's C++
+/// runtime, the objects as they are, then the runtime, both as link
+/// arguments; with the runtime that CXXSTDLIB names (empty: none), the
+/// archive and the runtime as libraries. `true` stands in for the compiler
 /// and the archiver, so the script runs to its end without compiling
-/// anything; the build then fails where rustc finds no archive to link.
+/// anything; the build then fails where the linker finds no objects.
 #[cfg(unix)]
 #[test]
 fn the_cxx_runtime_follows_cxxstdlib() {
@@ -253,25 +283,52 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         target_os = "freebsd",
         target_os = "openbsd"
     )) {
-        "dylib=c++"
+        "-lc++"
     } else if cfg!(target_os = "android") {
-        "dylib=c++_shared"
+        "-lc++_shared"
     } else {
-        "dylib=stdc++"
+        "-lstdc++"
     };
+    let lines = |lines: &[&str]| -> Vec<String> { lines.iter().map(|line| line.to_string()).collect() };
+    let objects = format!("arg {}", platform);
+    // Without debug info, the standard library's is stripped too, where the
+    // linkers take GNU's `-S`.
+    let mut stripped = lines(&["arg objects", &objects]);
+    if cfg!(any(
+        target_os = "linux",
+        target_os = "android",
+        target_os = "freebsd",
+        target_os = "netbsd",
+        target_os = "openbsd"
+    )) {
+        stripped.push("arg -Wl,-S".to_string());
+    }
     type Vars = &'static [(&'static str, &'static str)];
-    let cases: [(&'static str, Vars, &[&str]); 4] = [
-        ("runtime-default", &[], &[platform]),
-        ("runtime-empty", &[("CXXSTDLIB", "")], &[]),
-        ("runtime-static", &[("CXXSTDLIB", "static=stdc++")], &["static=stdc++"]),
+    let cases: [(&'static str, Vars, Vec<String>); 5] = [
+        ("runtime-default", &[], lines(&["arg objects", &objects])),
+        (
+            "runtime-no-debug-info",
+            &[("CARGO_PROFILE_DEV_DEBUG", "false")],
+            stripped,
+        ),
+        (
+            "runtime-empty",
+            &[("CXXSTDLIB", "")],
+            lines(&["lib static=glossmark_engine"]),
+        ),
+        (
+            "runtime-static",
+            &[("CXXSTDLIB", "static=stdc++")],
+            lines(&["lib static=glossmark_engine", "lib static=stdc++"]),
+        ),
         (
             "runtime-host",
             &[("HOST_CXXSTDLIB", "c++"), ("CXXSTDLIB", "")],
-            &["c++"],
+            lines(&["lib static=glossmark_engine", "lib c++"]),
         ),
     ];
     let mut failures = Vec::new();
-    for (name, vars, runtime) in cases {
+    for (name, vars, expected) in cases {
         let build = Case {
             name,
             vars,
@@ -280,8 +337,6 @@ fn the_cxx_runtime_follows_cxxstdlib() {
         };
         let stand_in = std::ffi::OsStr::new("true");
         failed_build_with(&build, &[("CXX", stand_in), ("AR", stand_in)]);
-        let mut expected = vec!["static=glossmark_engine".to_string()];
-        expected.extend(runtime.iter().map(|lib| lib.to_string()));
         let linked = link_lines(name);
         if linked != expected {
             failures.push(format!("{}: linked {:?}, expected {:?}", name, linked, expected));
@@ -290,7 +345,10 @@ fn the_cxx_runtime_follows_cxxstdlib() {
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
-/// The libraries that the build script of case `name` told cargo to link.
+/// What the build script of case `name` told cargo to link: `lib` and a
+/// `rustc-link-lib` value, or `arg` and a `rustc-link-arg` one, where
+/// `arg objects` stands for the units' objects, `unit0.o` on, two or four
+/// as cargo's jobs choose.
 #[cfg(unix)]
 fn link_lines(name: &str) -> Vec<String> {
     let build = PathBuf::from(env!("CARGO_TARGET_TMPDIR"))
@@ -299,16 +357,33 @@ fn link_lines(name: &str) -> Vec<String> {
         .join("debug")
         .join("build");
     let mut lines = Vec::new();
+    let mut objects: Vec<String> = Vec::new();
     for entry in std::fs::read_dir(&build).expect("no build directory") {
         let output = entry.unwrap().path().join("output");
         if let Ok(text) = std::fs::read_to_string(&output) {
             for line in text.lines() {
                 if let Some(lib) = line.strip_prefix("cargo:rustc-link-lib=") {
-                    lines.push(lib.to_string());
+                    lines.push(format!("lib {}", lib));
+                } else if let Some(arg) = line.strip_prefix("cargo:rustc-link-arg=") {
+                    let file = Path::new(arg).file_name().and_then(|f| f.to_str());
+                    match file {
+                        Some(object) if object.ends_with(".o") => objects.push(object.to_string()),
+                        _ => lines.push(format!("arg {}", arg)),
+                    }
+                    if objects.len() == 1 {
+                        lines.push("arg objects".to_string());
+                    }
                 }
             }
         }
     }
+    let numbered: Vec<String> = (0..objects.len()).map(|k| format!("unit{}.o", k)).collect();
+    assert!(
+        objects.is_empty() || (objects == numbered && (objects.len() == 2 || objects.len() == 4)),
+        "{}: linked the objects {:?}",
+        name,
+        objects
+    );
     lines
 }
 
@@ -345,35 +420,62 @@ fn host() -> String {
     line["host: ".len()..].to_string()
 }
 
+/// The logging tool under each of its names, in the folder `folder` (one
+/// for each test, as a script cannot be written while another test runs
+/// it), and PATH with that folder first.
 #[cfg(unix)]
-#[test]
-fn each_compiler_family_gets_its_command() {
+fn logging_tools(folder: &str) -> (PathBuf, std::ffi::OsString) {
     use std::os::unix::fs::PermissionsExt;
-    let tools = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("build-script-tools");
-    std::fs::create_dir_all(&tools).unwrap();
+    let tools = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join(folder);
     for name in LOGGING_TOOL_NAMES {
         let path = tools.join(name);
+        std::fs::create_dir_all(path.parent().unwrap()).unwrap();
         std::fs::write(&path, LOGGING_TOOL).unwrap();
         std::fs::set_permissions(&path, std::fs::Permissions::from_mode(0o755)).unwrap();
     }
     let mut path = tools.clone().into_os_string();
     path.push(":");
     path.push(env::var_os("PATH").unwrap_or_default());
+    (tools, path)
+}
+
+/// Whether `word` is `pattern`, or, with `pattern` ending in `*`, starts
+/// with the rest.
+#[cfg(unix)]
+fn is_word(word: &str, pattern: &str) -> bool {
+    match pattern.strip_suffix('*') {
+        Some(start) => word.starts_with(start),
+        None => word == pattern,
+    }
+}
+
+#[cfg(unix)]
+#[test]
+fn each_compiler_family_gets_its_command() {
+    let (tools, path) = logging_tools("build-script-tools");
     let host = host();
     let mut failures = Vec::new();
     for case in COMMAND_CASES {
         let log = tools.join(format!("{}.log", case.name));
         let _ = std::fs::remove_file(&log);
+        let vars: Vec<(&str, String)> = case
+            .vars
+            .iter()
+            .map(|(name, value)| (*name, value.replace("{tools}", &tools.to_string_lossy())))
+            .collect();
+        let mut more: Vec<(&str, &std::ffi::OsStr)> = vars
+            .iter()
+            .map(|(name, value)| (*name, std::ffi::OsStr::new(value)))
+            .collect();
+        more.push(("PATH", path.as_os_str()));
+        more.push(("GLOSSMARK_TOOL_LOG", log.as_os_str()));
         let build = Case {
             name: case.name,
-            vars: case.vars,
+            vars: &[],
             says: &[],
             not: &[],
         };
-        failed_build_with(
-            &build,
-            &[("PATH", path.as_os_str()), ("GLOSSMARK_TOOL_LOG", log.as_os_str())],
-        );
+        failed_build_with(&build, &more);
         let logged = std::fs::read_to_string(&log).unwrap_or_default();
         let first = logged.lines().next().unwrap_or("");
         let words: Vec<&str> = first.split('\t').collect();
@@ -386,9 +488,64 @@ fn each_compiler_family_gets_its_command() {
             failures.push(format!("{}: {} in {:?}", case.name, why, first));
         }
         for word in &words[1..] {
-            if case.not.contains(word) || (word.starts_with("--target=") && *word != target) {
+            if case.not.iter().any(|not| is_word(word, not)) || (word.starts_with("--target=") && *word != target) {
                 failures.push(format!("{}: unexpected {:?} in {:?}", case.name, word, first));
             }
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// The build script runs again when the variable that named a tool
+/// changes, or RUSTC_WRAPPER: the second build, in the first one's target
+/// directory, must run the newly named program. The first build's
+/// compiler and archiver are `true`, so its build script succeeds (the
+/// build then fails where rustc finds no archive); a failed build script
+/// would run again anyway.
+#[cfg(unix)]
+#[test]
+fn a_changed_tool_variable_runs_the_build_script_again() {
+    let (tools, path) = logging_tools("build-script-rerun-tools");
+    let stand_in = std::ffi::OsStr::new("true");
+    type Vars = &'static [(&'static str, &'static str)];
+    // The variables of the first build, those of the second, and the
+    // program that the second build's first compile must run.
+    let cases: [(&str, Vars, Vars, &str); 3] = [
+        ("rerun-cxx", &[("CXX", "true")], &[("CXX", "clang++")], "clang++"),
+        (
+            "rerun-host-cxx",
+            &[("HOST_CXX", "true")],
+            &[("HOST_CXX", "g++-12")],
+            "g++-12",
+        ),
+        (
+            "rerun-rustc-wrapper",
+            &[("CXX", "true")],
+            &[("CXX", "true"), ("RUSTC_WRAPPER", "sccache")],
+            "sccache",
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (name, first, second, program) in cases {
+        let target_dir = target_dir(name);
+        let _ = std::fs::remove_dir_all(&target_dir);
+        let log = tools.join(format!("{}.log", name));
+        let _ = std::fs::remove_file(&log);
+        for vars in [first, second] {
+            let mut all: Vec<(&str, &std::ffi::OsStr)> = vars
+                .iter()
+                .map(|(name, value)| (*name, std::ffi::OsStr::new(value)))
+                .collect();
+            all.push(("AR", stand_in));
+            all.push(("PATH", path.as_os_str()));
+            all.push(("GLOSSMARK_TOOL_LOG", log.as_os_str()));
+            let (succeeded, stderr) = build_in(&target_dir, &all);
+            assert!(!succeeded, "{}: the build succeeded:\n{}", name, stderr);
+        }
+        let logged = std::fs::read_to_string(&log).unwrap_or_default();
+        let ran = logged.lines().next().unwrap_or("").split('\t').next().unwrap_or("");
+        if ran != program {
+            failures.push(format!("{}: the second build ran {:?}, not {}", name, ran, program));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));

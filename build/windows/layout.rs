@@ -1,6 +1,8 @@
 //! How Visual Studio and the Windows SDK lay out their tools, and reading
-//! what vswhere.exe and reg.exe print: the choices of finding them, without
+//! what vswhere.exe prints: the choices of finding them, without
 //! the system calls, so that the tests check them on any host.
+
+use std::ffi::OsString;
 
 /// Visual Studio's name for the machine of Rust's `target_arch`, as its
 /// folders (`bin\Hostx64\x64`, `Lib\...\um\x64`) and a Developer prompt's
@@ -33,7 +35,13 @@ pub fn compiler_folders(machine: &str, on_64_bit_windows: bool) -> &'static [(&'
         "x64" => &[("Hostx64\\x64", None)],
         "x86" if on_64_bit_windows => &[("Hostx64\\x86", Some("Hostx64\\x64")), ("Hostx86\\x86", None)],
         "x86" => &[("Hostx86\\x86", None)],
-        _ => &[("HostARM64\\arm64", None), ("Hostx64\\arm64", Some("Hostx64\\x64"))],
+        // An ARM64 machine runs x64 and x86 programs too, and the x86-hosted
+        // cross compiler is what a toolset without the others has.
+        _ => &[
+            ("HostARM64\\arm64", None),
+            ("Hostx64\\arm64", Some("Hostx64\\x64")),
+            ("Hostx86\\arm64", Some("Hostx86\\x86")),
+        ],
     }
 }
 
@@ -45,52 +53,74 @@ pub enum Unread {
     NotUtf8,
 }
 
-/// The instance's folder in what `vswhere -format text` prints: the text
-/// after `installationPath: `, to the end of its line. The output is read
-/// as bytes: vswhere writes in the console's code page, in which a
-/// description (or a folder's name) need not be UTF-8.
-pub fn installation_path(output: &[u8]) -> Result<&str, Unread> {
-    match value_after(output, b"installationPath: ") {
-        Some(value) => match std::str::from_utf8(value) {
-            Ok(value) => Ok(value),
-            Err(_) => Err(Unread::NotUtf8),
-        },
-        None => Err(Unread::Missing),
-    }
-}
-
-/// The value in what `reg query KEY /v NAME` prints for a `REG_SZ`: the
-/// text after the type, past the spaces, to the end of its line. reg.exe
-/// writes it in the console's code page, so a value that is not ASCII
-/// could name another folder than the registry holds: none is taken then.
-pub fn registry_value(output: &[u8]) -> Option<&str> {
-    let value = value_after(output, b"REG_SZ")?;
-    let mut index = 0;
-    while index < value.len() {
-        if value[index] >= 0x80 {
-            return None;
-        }
-        index += 1;
-    }
-    std::str::from_utf8(value).ok()
-}
-
-/// The rest of the first line that holds `marker`, without the white space
-/// around it, unless that is empty.
-fn value_after<'a>(output: &'a [u8], marker: &[u8]) -> Option<&'a [u8]> {
+/// The instances' folders in what `vswhere -format text` prints, newest
+/// first by their `installationVersion`: each instance is a block of
+/// `name: value` lines that starts with its `instanceId`. The output is
+/// read as bytes: a vswhere too old for `-utf8` writes in the console's
+/// code page, in which a description need not be UTF-8.
+pub fn instances(output: &[u8]) -> Result<Vec<&str>, Unread> {
+    // Each instance's folder and version, newest first.
+    let mut folders: Vec<&str> = Vec::new();
+    let mut versions: Vec<&str> = Vec::new();
+    let (mut version, mut path): (&[u8], &[u8]) = (b"", b"");
     let mut start = 0;
-    while start + marker.len() <= output.len() {
-        if &output[start..start + marker.len()] == marker {
-            let mut end = start + marker.len();
-            while end < output.len() && output[end] != b'\n' {
-                end += 1;
-            }
-            let value = trimmed(&output[start + marker.len()..end]);
-            return if value.is_empty() { None } else { Some(value) };
+    while start <= output.len() {
+        let mut end = start;
+        while end < output.len() && output[end] != b'\n' {
+            end += 1;
         }
-        start += 1;
+        let line = trimmed(&output[start..end]);
+        let last = end == output.len();
+        if line.starts_with(b"instanceId:") || last {
+            if last {
+                take_field(line, &mut version, &mut path);
+            }
+            if !path.is_empty() {
+                let folder = match std::str::from_utf8(path) {
+                    Ok(folder) => folder,
+                    Err(_) => return Err(Unread::NotUtf8),
+                };
+                let version = std::str::from_utf8(version).unwrap_or("");
+                let mut at = 0;
+                while at < versions.len() && !newer(version, versions[at]) {
+                    at += 1;
+                }
+                folders.insert(at, folder);
+                versions.insert(at, version);
+            }
+            version = b"";
+            path = b"";
+        } else {
+            take_field(line, &mut version, &mut path);
+        }
+        start = end + 1;
     }
-    None
+    if folders.is_empty() {
+        return Err(Unread::Missing);
+    }
+    Ok(folders)
+}
+
+/// Keeps the value of a line of vswhere's that gives an instance's
+/// version or folder.
+fn take_field<'a>(line: &'a [u8], version: &mut &'a [u8], path: &mut &'a [u8]) {
+    const VERSION: &[u8] = b"installationVersion:";
+    const PATH: &[u8] = b"installationPath:";
+    if line.starts_with(VERSION) {
+        *version = trimmed(&line[VERSION.len()..line.len()]);
+    } else if line.starts_with(PATH) {
+        *path = trimmed(&line[PATH.len()..line.len()]);
+    }
+}
+
+/// `%ProgramFiles(x86)%`, where Visual Studio's installer and the SDK go,
+/// from the variables `ProgramFiles(x86)` and `ProgramFiles`: 32-bit
+/// Windows has only the second, and puts them there.
+pub fn program_files_x86(x86: Option<OsString>, native: Option<OsString>) -> OsString {
+    match (x86, native) {
+        (Some(dir), _) | (None, Some(dir)) => dir,
+        (None, None) => "C:\\Program Files (x86)".into(),
+    }
 }
 
 /// `text` without the spaces, tabs and line ends around it.

@@ -12,8 +12,10 @@
  *
  * Then it does what the real tool does to its files, without compiling:
  *   - vswhere prints the file beside it that is named after the component
- *     that `-requires` asks for (what the real one prints for the instance
- *     that has it), or nothing, as the real one does when none has it;
+ *     that `-requires` asks for (what the real one prints for the instances
+ *     that have it), or nothing, as the real one does when none has it;
+ *     with `-prerelease`, the file of prereleases after it; in UTF-8 with
+ *     `-utf8`, or else in a console code page;
  *   - cl fails as cl.exe does when the source does not exist, or when it
  *     includes a header and INCLUDE does not lead to vcruntime.h and
  *     corecrt.h, and otherwise writes the object that /Fo names;
@@ -107,26 +109,43 @@ static int include_has(const char* include, const char* header) {
   return 0;
 }
 
+/* Prints the file of instances at `path`, if there is one: as it is with
+ * `-utf8`, or else as the console's code page writes it, where each
+ * character beyond ASCII is one byte (0x82). */
+static void print_instances(const char* path, int utf8) {
+  FILE* file = fopen(path, "rb");
+  if (file == NULL) return;
+  int c;
+  while ((c = fgetc(file)) != EOF) {
+    if (utf8 || c < 0x80) {
+      putchar(c);
+    } else if (c >= 0xC0) {
+      putchar(0x82);
+    }
+  }
+  fclose(file);
+}
+
 static int vswhere(int argc, char** argv) {
   const char* component = NULL;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (strcmp(argv[i], "-requires") == 0) component = argv[i + 1];
+  int utf8 = 0, prerelease = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (i + 1 < argc && strcmp(argv[i], "-requires") == 0) component = argv[i + 1];
+    if (strcmp(argv[i], "-utf8") == 0) utf8 = 1;
+    if (strcmp(argv[i], "-prerelease") == 0) prerelease = 1;
   }
   if (component == NULL) return 0;
   char path[MAX_PATH];
   snprintf(path, sizeof path, "%s", own_path);
   char* slash = strrchr(path, '\\');
   if (slash == NULL) return 0;
-  snprintf(slash + 1, sizeof path - (size_t)(slash + 1 - path), "%s.txt",
-           component);
-  FILE* file = fopen(path, "rb");
-  if (file == NULL) return 0;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) {
-    fwrite(buffer, 1, n, stdout);
+  size_t room = sizeof path - (size_t)(slash + 1 - path);
+  snprintf(slash + 1, room, "%s.txt", component);
+  print_instances(path, utf8);
+  if (prerelease) {
+    snprintf(slash + 1, room, "%s.prerelease.txt", component);
+    print_instances(path, utf8);
   }
-  fclose(file);
   return 0;
 }
 
