@@ -5,5 +5,6 @@
 #include "expand.cpp"
 #include "fmt.cpp"
 #include "lib.cpp"
+#include "syntax/base.cpp"
 #include "syntax/literal.cpp"
 #include "where_clause.cpp"

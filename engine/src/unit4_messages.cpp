@@ -2,4 +2,5 @@
 // and string literal values, which those two read and write.
 #include "attr.cpp"
 #include "fmt.cpp"
+#include "syntax/base.cpp"
 #include "syntax/literal.cpp"

@@ -97,9 +97,7 @@ struct Str {
     }
     return kNotFound;
   }
-  friend bool operator==(Str a, Str b) {
-    return a.size == b.size && GLOSSMARK_MEMCMP(a.data, b.data, a.size) == 0;
-  }
+  friend bool operator==(Str a, Str b);
   friend bool operator!=(Str a, Str b) { return !(a == b); }
 
   static constexpr uint32_t kNotFound = UINT32_MAX;
@@ -117,27 +115,13 @@ struct StrList {
 struct OutOfMemory {};
 
 // The capacity, at least `wanted`, that an array of capacity `cap` grows to.
-inline uint32_t grown_capacity(uint32_t cap, uint32_t wanted) {
-  cap = cap < 8 ? 8 : cap;
-  while (cap < wanted) {
-    if (cap > UINT32_MAX / 2) throw OutOfMemory{};
-    cap *= 2;
-  }
-  return cap;
-}
+uint32_t grown_capacity(uint32_t cap, uint32_t wanted);
 
 // Grows the storage of an array of byte-copyable elements to hold at least
 // `wanted` of them. One function for every such element type, instead of a
 // copy per type.
-inline void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
-                        size_t element_size) {
-  uint32_t grown = grown_capacity(cap, wanted);
-  void* moved_to =
-      GLOSSMARK_REALLOC(data, element_size * static_cast<size_t>(grown));
-  if (moved_to == nullptr) throw OutOfMemory{};
-  cap = grown;
-  return moved_to;
-}
+void* grow_bytes(void* data, uint32_t& cap, uint32_t wanted,
+                 size_t element_size);
 
 // A growable array that owns its elements, with 32-bit sizes. Elements move
 // when it grows.
@@ -258,18 +242,17 @@ class Vec {
 class Text {
  public:
   Text() = default;
-  explicit Text(Str s) { append(s); }
-  Text(Text&&) noexcept = default;
+  explicit Text(Str s);
+  Text(Text&&) noexcept;
   Text& operator=(Text&&) noexcept = default;
+  ~Text();
 
-  Str view() const {
-    return bytes_.empty() ? Str() : Str(bytes_.data(), bytes_.size());
-  }
-  uint32_t size() const { return bytes_.size(); }
+  Str view() const;
+  uint32_t size() const;
   bool empty() const { return bytes_.empty(); }
-  void push(char ch) { bytes_.push_back(ch); }
-  void append(Str s) { bytes_.append(s.data, s.size); }
-  void resize_down(uint32_t n) { bytes_.resize_down(n); }
+  void push(char ch);
+  void append(Str s);
+  void resize_down(uint32_t n);
   // Decimal digits of `n`.
   void append_decimal(uint32_t n) {
     char digits[10];

@@ -4,6 +4,32 @@
 
 namespace glossmark::syntax {
 
+TokenKind TokenBuffer::kind(uint32_t i) const {
+  return static_cast<TokenKind>(records[i].kind);
+}
+SpanId TokenBuffer::span(uint32_t i) const { return records[i].span; }
+Str TokenBuffer::text_of(uint32_t i) const {
+  return {text + records[i].text_offset, records[i].text_len};
+}
+bool TokenBuffer::is_ident(uint32_t i) const {
+  return kind(i) == TokenKind::kIdent;
+}
+bool TokenBuffer::is_raw(uint32_t i) const {
+  return records[i].detail == GLOSSMARK_DETAIL_RAW;
+}
+bool TokenBuffer::is_literal(uint32_t i) const {
+  return kind(i) == TokenKind::kLiteral;
+}
+bool TokenBuffer::is_group(uint32_t i) const {
+  return kind(i) == TokenKind::kGroup;
+}
+bool TokenBuffer::is_group(uint32_t i, Delimiter d) const {
+  return is_group(i) && records[i].detail == static_cast<uint8_t>(d);
+}
+uint32_t TokenBuffer::after(uint32_t i) const {
+  return i + 1 + (is_group(i) ? records[i].group_len : 0);
+}
+
 uint32_t TokenBuffer::last_token(uint32_t begin, uint32_t end) const {
   uint32_t last = kNoToken;
   for (uint32_t i = begin; i < end; i = after(i)) last = i;
@@ -62,6 +88,30 @@ void validate_token_buffer(const TokenBuffer& buffer) {
     }
     open_ends.push_back(i + 1 + record.group_len);
   }
+}
+
+Cursor::Cursor(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
+               SpanId end_span)
+    : buffer_(&buffer),
+      boundary_(begin),
+      pos_(begin),
+      end_(end),
+      end_span_(end_span) {
+  settle();
+}
+
+bool Cursor::at_end() const { return pos_ >= end_; }
+uint32_t Cursor::peek() const { return at_end() ? kNoToken : pos_; }
+uint32_t Cursor::boundary() const { return boundary_; }
+
+void Cursor::bump() {
+  boundary_ = buffer_->after(pos_);
+  pos_ = boundary_;
+  settle();
+}
+
+void Cursor::settle() {
+  while (pos_ < end_ && buffer_->is_group(pos_, Delimiter::kNone)) ++pos_;
 }
 
 uint32_t Cursor::peek(uint32_t ahead) const {

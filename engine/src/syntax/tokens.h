@@ -59,22 +59,14 @@ struct TokenBuffer {
   uint32_t text_size = 0;
 
   const glossmark_token& at(uint32_t i) const { return records[i]; }
-  TokenKind kind(uint32_t i) const {
-    return static_cast<TokenKind>(records[i].kind);
-  }
-  SpanId span(uint32_t i) const { return records[i].span; }
-  Str text_of(uint32_t i) const {
-    return {text + records[i].text_offset, records[i].text_len};
-  }
-  bool is_ident(uint32_t i) const { return kind(i) == TokenKind::kIdent; }
-  bool is_raw(uint32_t i) const {
-    return records[i].detail == GLOSSMARK_DETAIL_RAW;
-  }
-  bool is_literal(uint32_t i) const { return kind(i) == TokenKind::kLiteral; }
-  bool is_group(uint32_t i) const { return kind(i) == TokenKind::kGroup; }
-  bool is_group(uint32_t i, Delimiter d) const {
-    return is_group(i) && records[i].detail == static_cast<uint8_t>(d);
-  }
+  TokenKind kind(uint32_t i) const;
+  SpanId span(uint32_t i) const;
+  Str text_of(uint32_t i) const;
+  bool is_ident(uint32_t i) const;
+  bool is_raw(uint32_t i) const;
+  bool is_literal(uint32_t i) const;
+  bool is_group(uint32_t i) const;
+  bool is_group(uint32_t i, Delimiter d) const;
   bool is_punct(uint32_t i, char ch) const {
     return kind(i) == TokenKind::kPunct && records[i].text_len == 1 &&
            text[records[i].text_offset] == ch;
@@ -88,9 +80,7 @@ struct TokenBuffer {
     return is_ident(i) && !is_raw(i) && text_of(i) == word;
   }
   // The index after token i: past a group's contents.
-  uint32_t after(uint32_t i) const {
-    return i + 1 + (is_group(i) ? records[i].group_len : 0);
-  }
+  uint32_t after(uint32_t i) const;
   // The last whole token of [begin, end), at the level of `begin`.
   uint32_t last_token(uint32_t begin, uint32_t end) const;
 };
@@ -109,35 +99,24 @@ class Cursor {
   // `end_span` is where "unexpected end of input" points: the enclosing
   // group, or the call site for the whole input.
   Cursor(const TokenBuffer& buffer, uint32_t begin, uint32_t end,
-         SpanId end_span = kCallSite)
-      : buffer_(&buffer),
-        boundary_(begin),
-        pos_(begin),
-        end_(end),
-        end_span_(end_span) {
-    settle();
-  }
+         SpanId end_span = kCallSite);
 
   const TokenBuffer& buffer() const { return *buffer_; }
-  bool at_end() const { return pos_ >= end_; }
+  bool at_end() const;
   // The current token, or kNoToken at the end.
-  uint32_t peek() const { return at_end() ? kNoToken : pos_; }
+  uint32_t peek() const;
   // The token `ahead` places after the current one, or kNoToken.
   uint32_t peek(uint32_t ahead) const;
   // The boundary before the next token, where a range of whole tokens
   // starts or ends: right after the previous token, outside any invisible
   // group that the next one is in (peek() is inside it).
-  uint32_t boundary() const { return boundary_; }
+  uint32_t boundary() const;
   uint32_t end() const { return end_; }
   // The span of the current token, or the end span at the end.
   SpanId span() const { return at_end() ? end_span_ : buffer_->span(pos_); }
   SpanId end_span() const { return end_span_; }
   // Moves past the current token (a group as a whole).
-  void bump() {
-    boundary_ = buffer_->after(pos_);
-    pos_ = boundary_;
-    settle();
-  }
+  void bump();
   // Whether the next token starts with an invisible group (the cursor rests
   // inside it), and moving past that whole group.
   bool at_invisible_group() const {
@@ -163,9 +142,7 @@ class Cursor {
 
  private:
   // Steps into invisible groups until the position rests on a real token.
-  void settle() {
-    while (pos_ < end_ && buffer_->is_group(pos_, Delimiter::kNone)) ++pos_;
-  }
+  void settle();
 
   const TokenBuffer* buffer_;
   uint32_t boundary_;
