@@ -16,6 +16,9 @@ using syntax::Str;
 using syntax::Text;
 using syntax::TokenStream;
 
+const Attribute* Attributes::begin() const { return items; }
+const Attribute* Attributes::end() const { return items + size; }
+
 namespace {
 
 // The derive's fixed texts, word for word, capitals and full stops included;

@@ -24,8 +24,8 @@ struct Attributes {
     return Attributes{input.buffer, input.attributes.data() + attrs.begin,
                       attrs.size(), nullptr};
   }
-  const syntax::Attribute* begin() const { return items; }
-  const syntax::Attribute* end() const { return items + size; }
+  const syntax::Attribute* begin() const;
+  const syntax::Attribute* end() const;
 };
 
 // A message to write: the format-string literal (its written form and

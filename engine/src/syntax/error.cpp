@@ -49,4 +49,11 @@ void emit_compile_error(const Error& error, TokenStream& out) {
   out.close_group(group);
 }
 
+Status Status::success() { return Status(); }
+Status::Status(Error error) : error_(moved(error)), ok_(false) {}
+Status::Status() = default;
+bool Status::ok() const { return ok_; }
+Error& Status::error() { return error_; }
+const Error& Status::error() const { return error_; }
+
 }  // namespace glossmark::syntax

@@ -58,15 +58,15 @@ class [[nodiscard]] Result {
 // one Error.
 class [[nodiscard]] Status {
  public:
-  static Status success() { return Status(); }
-  Status(Error error) : error_(moved(error)), ok_(false) {}  // NOLINT: implicit
+  static Status success();
+  Status(Error error);  // NOLINT: implicit
 
-  bool ok() const { return ok_; }
-  Error& error() { return error_; }
-  const Error& error() const { return error_; }
+  bool ok() const;
+  Error& error();
+  const Error& error() const;
 
  private:
-  Status() = default;
+  Status();
 
   Error error_;
   bool ok_ = true;

@@ -8,6 +8,12 @@
 
 namespace glossmark::syntax {
 
+uint32_t Slice::size() const { return end - begin; }
+
+bool Attribute::matches(const TokenBuffer& input, Str word) const {
+  return name != kNoToken && input.text_of(name) == word;
+}
+
 Error expected(const Cursor& c, Str what) {
   return Error::at(
       c.span(),

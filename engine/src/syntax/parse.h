@@ -30,7 +30,7 @@ struct Range {
 struct Slice {
   uint32_t begin = 0;
   uint32_t end = 0;
-  uint32_t size() const { return end - begin; }
+  uint32_t size() const;
   bool empty() const { return begin == end; }
 };
 
@@ -46,9 +46,7 @@ struct Attribute {
   uint32_t list = kNoToken;  // kList: the delimited group
   Range value;               // kNameValue: what follows `=`
 
-  bool matches(const TokenBuffer& input, Str word) const {
-    return name != kNoToken && input.text_of(name) == word;
-  }
+  bool matches(const TokenBuffer& input, Str word) const;
 };
 
 // One bound of a parameter or predicate. Only whether it is a trait bound

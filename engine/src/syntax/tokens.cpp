@@ -158,6 +158,8 @@ bool Cursor::at_single_eq() const {
   return !at_punct('=', 1) && !at_punct('>', 1);
 }
 
+uint32_t TokenStream::size() const { return records_.size(); }
+
 TokenBuffer TokenStream::view() const {
   TokenBuffer buffer;
   buffer.records = records_.data();

@@ -155,7 +155,7 @@ class Cursor {
 // input tokens keep their spans; new ones get the span they are given.
 class TokenStream {
  public:
-  uint32_t size() const { return records_.size(); }
+  uint32_t size() const;
   bool empty() const { return records_.empty(); }
   const glossmark_token* records() const { return records_.data(); }
   Str text() const { return text_.view(); }
