@@ -5,6 +5,11 @@
 
 namespace glossmark::syntax {
 
+template void Vec<uint32_t>::push_back(uint32_t);
+template void Vec<uint32_t>::pop_back();
+template uint32_t& Vec<uint32_t>::back();
+template void Vec<char>::push_back(char);
+
 bool operator==(Str a, Str b) {
   return a.size == b.size && GLOSSMARK_MEMCMP(a.data, b.data, a.size) == 0;
 }

@@ -238,6 +238,13 @@ class Vec {
   uint32_t cap_ = 0;
 };
 
+// The plain members of the arrays that several units use, compiled once in
+// base.cpp rather than in every unit that calls them.
+extern template void Vec<uint32_t>::push_back(uint32_t);
+extern template void Vec<uint32_t>::pop_back();
+extern template uint32_t& Vec<uint32_t>::back();
+extern template void Vec<char>::push_back(char);
+
 // Owned bytes (UTF-8 text, or a literal's written form).
 class Text {
  public:
