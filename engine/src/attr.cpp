@@ -146,7 +146,7 @@ uint32_t refused_string_literal(const syntax::TokenBuffer& input,
   }
   // Of the literals, only strings start with a quote and only raw strings
   // with `r`.
-  const char first = input.text[input.records[literal].text_offset];
+  const char first = input.text_of(literal)[0];
   return first == '"' || first == 'r' ? literal : syntax::kNoToken;
 }
 

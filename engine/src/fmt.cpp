@@ -181,10 +181,9 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
   // call site.
   const syntax::SpanId binding_span = syntax::resolved_at_call_site(span);
   const uint32_t positional = positional_field_count(bindings);
-  // The text is read by index rather than through Str's accessors, each of
-  // which costs the compiler about as much where it is inlined as a small
-  // function does. `out` gets the rewritten text: what lies between
-  // `copied` and a name or count that the pass rewrites is copied as it is.
+  // The text is read by index, as in the helpers above. `out` gets the
+  // rewritten text: what lies between `copied` and a name or count that the
+  // pass rewrites is copied as it is.
   const char* s = value.data;
   const uint32_t n = value.size;
   uint32_t copied = 0;
@@ -233,8 +232,10 @@ syntax::Result<bool> Display::expand_shorthand(Str value,
     if (length == 1 && s[i] == 'r' && i + 2 < n && s[i + 1] == '#') {
       const uint32_t word = ident_length(s, n, i + 2);
       raw = word != 0 && needs_raw_identifier(Str(s + i + 2, word));
-      if (raw) name = Str(s + i + 2, word);
-      if (raw) length += 1 + word;
+      if (raw) {
+        name = Str(s + i + 2, word);
+        length += 1 + word;
+      }
     }
     well_formed &= !(length == 1 && s[i] == '_');
     abandoned |= length == 0 || i + length == n;
