@@ -41,11 +41,13 @@ use tools::{add_args, cargo, concat, fail, join, kept, push_words, text, Build, 
 
 /// The engine's translation units, in the file that CMake and the checks
 /// read too: its first line lists the two-unit set, its second the
-/// four-unit one, each unit a path from the crate root, the paths
+/// three-unit one, each unit a path from the crate root, the paths
 /// separated by spaces. Each unit includes a group of the engine's source
 /// files: few units compile faster than many, since each pays for its
-/// headers once. Two keep two cores busy; where cargo lets four or more
-/// compilers run, the same code in four units finishes sooner.
+/// headers once. Two keep two cores busy; where cargo lets three or more
+/// compilers run, the same code in three units finishes sooner. Four would
+/// finish sooner still on four idle cores, but cost more cpu than the time
+/// they save, cpu that the build's other jobs would use (MEASUREMENTS.md).
 const UNIT_LISTS: &str = include_str!("../engine/src/units.txt");
 
 fn main() {
@@ -66,7 +68,7 @@ fn main() {
 }
 
 /// The engine's units, and where the two-unit set ends among them: the
-/// four-unit set follows it.
+/// three-unit set follows it.
 fn unit_lists() -> (Kept<Vec<OsString>>, usize) {
     let mut lists = kept(Vec::new());
     let two = push_words(UNIT_LISTS, &mut lists);
@@ -112,7 +114,7 @@ fn syntax_check(family: &Family) -> [&'static str; 2] {
 fn compile(build: &Build, compiler: &Tool, flags: &[OsString], hints: &Hints) -> Kept<Vec<OsString>> {
     let (lists, two) = unit_lists();
     let units = match build.jobs.as_str() {
-        "" | "1" | "2" | "3" => &lists[0..two],
+        "" | "1" | "2" => &lists[0..two],
         _ => &lists[two..lists.len()],
     };
     let mut children = kept(Vec::new());

@@ -5,13 +5,13 @@
 # Run as `cmake -DROOT=<repository> -P check_engine_units.cmake`.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/engine_units.cmake)
-glossmark_engine_units(${ROOT} two four units_file)
+glossmark_engine_units(${ROOT} two three units_file)
 
 file(GLOB_RECURSE sources ${ROOT}/engine/src/*.cpp)
-list(REMOVE_ITEM sources ${two} ${four})
+list(REMOVE_ITEM sources ${two} ${three})
 
 set(problems "")
-foreach(split two four)
+foreach(split two three)
   set(included "")
   foreach(unit IN LISTS ${split})
     if(NOT EXISTS ${unit})

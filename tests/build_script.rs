@@ -347,7 +347,7 @@ fn the_cxx_runtime_follows_cxxstdlib() {
 
 /// What the build script of case `name` told cargo to link: `lib` and a
 /// `rustc-link-lib` value, or `arg` and a `rustc-link-arg` one, where
-/// `arg objects` stands for the units' objects, `unit0.o` on, two or four
+/// `arg objects` stands for the units' objects, `unit0.o` on, two or three
 /// as cargo's jobs choose.
 #[cfg(unix)]
 fn link_lines(name: &str) -> Vec<String> {
@@ -379,7 +379,7 @@ fn link_lines(name: &str) -> Vec<String> {
     }
     let numbered: Vec<String> = (0..objects.len()).map(|k| format!("unit{}.o", k)).collect();
     assert!(
-        objects.is_empty() || (objects == numbered && (objects.len() == 2 || objects.len() == 4)),
+        objects.is_empty() || (objects == numbered && (objects.len() == 2 || objects.len() == 3)),
         "{}: linked the objects {:?}",
         name,
         objects

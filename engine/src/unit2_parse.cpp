@@ -4,8 +4,8 @@
 // units compile faster than many, since each pays for its headers once; two
 // keep two cores busy, and the files are split so that both take about as
 // long.
-// The build script compiles these two when fewer than four compilers may run,
-// and the four unit4_*.cpp otherwise; every engine file is in exactly one unit
+// The build script compiles these two where cargo runs one or two jobs, and
+// the three unit3_*.cpp otherwise; every engine file is in exactly one unit
 // of each set (CTest checks it).
 #include "field_arguments.cpp"
 #include "syntax/error.cpp"
