@@ -3,10 +3,12 @@
 // cannot resolve; the first definition of a link wins, so these point
 // rustdoc's links at the same files in the published package's source view.
 // Only rustdoc reads them (`doc` when documenting, `doctest` when collecting
-// the examples): a build that reads the README costs rustc 7% more.
+// the examples): a build that reads the README costs rustc 7% more. Other
+// builds get a one-line summary, so that the crate still has docs.
 #![cfg_attr(any(doc, doctest), doc = concat!("[CONTRIBUTING.md]: https://docs.rs/crate/glossmark/", env!("CARGO_PKG_VERSION"), "/source/CONTRIBUTING.md\n"))]
 #![cfg_attr(any(doc, doctest), doc = concat!("[MEASUREMENTS.md]: https://docs.rs/crate/glossmark/", env!("CARGO_PKG_VERSION"), "/source/MEASUREMENTS.md\n"))]
 #![cfg_attr(any(doc, doctest), doc = include_str!("../README.md"))]
+#![cfg_attr(not(any(doc, doctest)), doc = "`#[derive(Display)]` from doc comments.")]
 
 extern crate proc_macro;
 
